@@ -1,0 +1,30 @@
+#include "app/diagnostics.h"
+
+#include <cstdio>
+
+namespace tsumiki {
+
+std::string FormatDiagnostic(const Diagnostic& d) {
+  std::string out = d.file;
+  if (d.line > 0) {
+    out += ":" + std::to_string(d.line) + ":" + std::to_string(d.column);
+  }
+  out += ": " + d.what;
+  if (!d.expected.empty()) out += " (" + d.expected + ")";
+  return out;
+}
+
+void Diagnostics::Warn(Diagnostic diagnostic) {
+  std::string text = FormatDiagnostic(diagnostic);
+  // Bounded, so that a run over many broken files cannot grow it without end.
+  if (seen_.size() >= 10000 || !seen_.insert(text).second) return;
+  if (!quiet) std::fprintf(stderr, "tsumiki: %s\n", text.c_str());
+  collected_.push_back(std::move(diagnostic));
+}
+
+void Diagnostics::Warn(std::string_view file, int line, int column, std::string_view what,
+                       std::string_view expected) {
+  Warn(Diagnostic{std::string(file), line, column, std::string(what), std::string(expected)});
+}
+
+}  // namespace tsumiki

@@ -1,0 +1,146 @@
+#include "app/tokenizer.h"
+
+#include <limits>
+
+#include "kit/sjis.h"
+
+namespace tsumiki {
+namespace {
+
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+Tokenizer::Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics)
+    : bytes_(bytes), fileName_(std::move(fileName)), diagnostics_(diagnostics) {
+  if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") {
+    diagnostics_.Warn(fileName_, 1, 1, "the file starts with a UTF-8 byte-order mark, which is skipped",
+                      "Shift-JIS text");
+    at_ = 3;
+  }
+}
+
+int Tokenizer::Peek() const {
+  if (at_ >= bytes_.size()) return -1;
+  return static_cast<unsigned char>(bytes_[at_]);
+}
+
+// One byte with line ends folded: CR LF and a lone CR both read as LF.
+int Tokenizer::Next() {
+  if (at_ >= bytes_.size()) return -1;
+  int c = static_cast<unsigned char>(bytes_[at_++]);
+  if (c == '\r') {
+    if (at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
+    c = '\n';
+  }
+  if (c == '\n') {
+    ++line_;
+    column_ = 1;
+  } else {
+    ++column_;
+  }
+  return c;
+}
+
+void Tokenizer::SkipSpace() {
+  while (IsSpace(Peek())) Next();
+}
+
+bool Tokenizer::AtEnd() {
+  SkipSpace();
+  return Peek() < 0;
+}
+
+std::string_view Tokenizer::RawToken() {
+  SkipSpace();
+  tokenLine_ = line_;
+  tokenColumn_ = column_;
+  std::size_t start = at_;
+  while (Peek() >= 0 && !IsSpace(Peek())) Next();
+  return bytes_.substr(start, at_ - start);
+}
+
+bool Tokenizer::ReadInt(std::int32_t& value, std::string_view what) {
+  if (failed_) return false;
+  std::string_view token = RawToken();
+  if (token.empty()) {
+    Fail(std::string("the file ends before ") + std::string(what), "a number");
+    return false;
+  }
+  std::size_t i = 0;
+  bool negative = false;
+  if (token[0] == '+' || token[0] == '-') {
+    negative = token[0] == '-';
+    i = 1;
+  }
+  if (i == token.size()) {
+    Fail(std::string("'") + DecodeSjis(token) + "' is not a number for " + std::string(what), "a number");
+    return false;
+  }
+  std::int64_t magnitude = 0;
+  for (; i < token.size(); ++i) {
+    char c = token[i];
+    if (c < '0' || c > '9') {
+      Fail(std::string("'") + DecodeSjis(token) + "' is not a number for " + std::string(what), "a number");
+      return false;
+    }
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) {
+      Fail(std::string("'") + DecodeSjis(token) + "' is too large for " + std::string(what),
+           "a number that fits 32 bits");
+      return false;
+    }
+  }
+  std::int64_t signedValue = negative ? -magnitude : magnitude;
+  if (signedValue > std::numeric_limits<std::int32_t>::max()) {
+    Fail(std::string("'") + DecodeSjis(token) + "' is too large for " + std::string(what),
+         "a number that fits 32 bits");
+    return false;
+  }
+  value = static_cast<std::int32_t>(signedValue);
+  return true;
+}
+
+bool Tokenizer::ReadWord(std::string& utf8, std::size_t maxBytes, std::string_view what) {
+  if (failed_) return false;
+  std::string_view token = RawToken();
+  if (token.empty()) {
+    Fail(std::string("the file ends before ") + std::string(what), "a word");
+    return false;
+  }
+  std::string cleaned;
+  if (token.find('\0') != std::string_view::npos) {
+    Warn(std::string("a NUL byte inside ") + std::string(what) + " is left out");
+    for (char c : token)
+      if (c != '\0') cleaned += c;
+    token = cleaned;
+  }
+  if (token.size() > maxBytes) {
+    std::string_view cut = CutSjis(token, maxBytes);
+    Warn(std::string(what) + " is " + std::to_string(token.size()) + " bytes long and is cut to " +
+             std::to_string(cut.size()),
+         "at most " + std::to_string(maxBytes) + " bytes");
+    token = cut;
+  }
+  utf8 = DecodeSjis(token);
+  return true;
+}
+
+int Tokenizer::ReadChar() {
+  if (failed_) return -1;
+  tokenLine_ = line_;
+  tokenColumn_ = column_;
+  return Next();
+}
+
+void Tokenizer::Warn(std::string_view what, std::string_view expected) {
+  diagnostics_.Warn(fileName_, tokenLine_, tokenColumn_, what, expected);
+}
+
+void Tokenizer::Fail(std::string_view what, std::string_view expected) {
+  if (failed_) return;
+  Warn(what, expected);
+  failed_ = true;
+}
+
+}  // namespace tsumiki

@@ -1,0 +1,60 @@
+// The one tokenizer of every data file: white-space separated numbers and words, with their
+// line and column, and the character-at-a-time read of the battle grid.
+//
+// Line ends are read as text mode does: CR LF and a lone CR are one line end. A token that is not
+// what the loader asks for, or the end of the file, stops the file: the tokenizer warns once and
+// every later read fails, so a loader keeps what it read before and never runs a loop on a count
+// that it did not read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/diagnostics.h"
+
+namespace tsumiki {
+
+class Tokenizer {
+ public:
+  Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics);
+
+  // A decimal integer with an optional sign that fits 32 bits. `what` names the field in the warning.
+  bool ReadInt(std::int32_t& value, std::string_view what);
+  // A word, decoded from Shift-JIS to UTF-8. A word over maxBytes (Shift-JIS bytes as in the file)
+  // is cut at a character boundary, with a warning; the read still succeeds.
+  bool ReadWord(std::string& utf8, std::size_t maxBytes, std::string_view what);
+  // One raw byte of the file, line feeds included (CR LF already folded); -1 at the end.
+  int ReadChar();
+
+  // Warns at the position of the last token read (or the current position).
+  void Warn(std::string_view what, std::string_view expected = {});
+  // Warns at the current position and stops the file: every later read fails.
+  void Fail(std::string_view what, std::string_view expected = {});
+
+  bool Failed() const { return failed_; }
+  bool AtEnd();  // only white space is left
+  int Line() const { return tokenLine_; }
+  int Column() const { return tokenColumn_; }
+  const std::string& FileName() const { return fileName_; }
+  Diagnostics& Warnings() { return diagnostics_; }
+
+ private:
+  int Peek() const;
+  int Next();
+  void SkipSpace();
+  std::string_view RawToken();
+
+  std::string_view bytes_;
+  std::string fileName_;
+  Diagnostics& diagnostics_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+  int tokenLine_ = 1;
+  int tokenColumn_ = 1;
+  bool failed_ = false;
+  std::string token_;
+};
+
+}  // namespace tsumiki

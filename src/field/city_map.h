@@ -1,0 +1,59 @@
+// A city: its grid of tiles, the painted map image and the people on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsumiki {
+
+struct Game;
+
+struct CellPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+struct FloatPoint {
+  float x = 0;
+  float y = 0;
+};
+
+// One person of the city.
+struct Walker {
+  FloatPoint target;             // the route point walked toward, in cells
+  std::int32_t routeIndex = 0;   // index of target in route
+  int spriteImage = 0;           // "pict\manpic\%ss.png"
+  FloatPoint position;           // where the person stands; fractional while walking
+  std::int32_t animationCounter = 8;
+  std::int32_t facing = 0;
+  std::vector<CellPoint> route;  // at least one point; the first is the starting cell
+  std::string scenarioPath;      // "data\s%s.txt"
+};
+
+using WalkerList = std::vector<Walker>;
+
+constexpr int kMaxCitySize = 60;
+constexpr int kTileCount = 200;
+constexpr int kMapImageSize = 2040;  // 51 x 51 cells
+constexpr int kCellPixels = 40;
+constexpr std::int32_t kPersonMark = 100;  // occupancy 100 + k: person k stands there
+
+struct CityMap {
+  std::int32_t cityNumber = 1;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t occupancy[kMaxCitySize][kMaxCitySize] = {};  // [x][y]: 0 free, 1 blocked, 100 + k person k
+  int mapImage = 0;
+  int tileImages[kTileCount] = {};  // 0 = not loaded yet, -1 = failed and not tried again
+  WalkerList people;
+};
+
+void LoadCity(Game& game, std::int32_t cityNumber);
+// The loader behind LoadCity, on the bytes of the file (for tests, the checker and fuzzing).
+void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes, std::string_view fileName);
+std::string CityFileName(std::int32_t cityNumber);
+std::string TileFileName(std::int32_t tile);
+
+}  // namespace tsumiki

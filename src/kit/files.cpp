@@ -1,0 +1,187 @@
+#include "kit/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "kit/sjis.h"
+
+namespace fs = std::filesystem;
+
+namespace tsumiki {
+namespace {
+
+// The components of a game name: backslashes and slashes both separate. The name is UTF-8
+// already (loaders decode Shift-JIS as they read), so a 0x5C inside a character cannot occur here.
+std::optional<std::vector<std::string>> SplitName(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (name[0] == '\\' || name[0] == '/') return std::nullopt;
+  if (name.size() >= 2 && name[1] == ':') return std::nullopt;  // a drive letter
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name) {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  if (parts.empty()) return std::nullopt;
+  for (const std::string& p : parts) {
+    if (p == "..") return std::nullopt;
+    if (p.find('\0') != std::string::npos) return std::nullopt;
+  }
+  return parts;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// One component inside folder: as written, then any letter case, then the raw Shift-JIS bytes.
+std::optional<fs::path> FindComponent(const fs::path& folder, const std::string& part) {
+  if (part == ".") return folder;
+  std::error_code ec;
+  fs::path exact = folder / part;
+  if (fs::exists(exact, ec)) return exact;
+  std::optional<std::string> sjis = EncodeSjis(part);
+  std::string lowered = Lower(part);
+  std::string loweredSjis = sjis ? Lower(*sjis) : std::string();
+  std::optional<fs::path> caseMatch;
+  std::optional<fs::path> sjisMatch;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    std::string loweredEntry = Lower(entry);
+    if (!caseMatch && loweredEntry == lowered) caseMatch = it->path();
+    if (!sjisMatch && sjis && (entry == *sjis || loweredEntry == loweredSjis)) sjisMatch = it->path();
+  }
+  if (caseMatch) return caseMatch;
+  return sjisMatch;
+}
+
+}  // namespace
+
+std::optional<fs::path> ResolveGamePath(const fs::path& root, std::string_view name) {
+  std::optional<std::vector<std::string>> parts = SplitName(name);
+  if (!parts) return std::nullopt;
+  fs::path at = root;
+  for (const std::string& part : *parts) {
+    std::optional<fs::path> next = FindComponent(at, part);
+    if (!next) return std::nullopt;
+    at = *next;
+  }
+  return at;
+}
+
+std::optional<fs::path> ResolveGamePathForWriting(const fs::path& root, std::string_view name) {
+  std::optional<std::vector<std::string>> parts = SplitName(name);
+  if (!parts) return std::nullopt;
+  fs::path at = root;
+  for (std::size_t i = 0; i + 1 < parts->size(); ++i) {
+    std::optional<fs::path> next = FindComponent(at, (*parts)[i]);
+    if (!next) return std::nullopt;
+    at = *next;
+  }
+  std::optional<fs::path> existing = FindComponent(at, parts->back());
+  return existing ? *existing : at / parts->back();
+}
+
+FileRead ReadGameFile(const fs::path& root, std::string_view name) {
+  FileRead result;
+  if (!SplitName(name)) {
+    result.status = FileStatus::Refused;
+    return result;
+  }
+  std::optional<fs::path> path = ResolveGamePath(root, name);
+  if (!path) {
+    result.status = FileStatus::Missing;
+    return result;
+  }
+  std::error_code ec;
+  if (fs::is_directory(*path, ec)) {
+    result.status = FileStatus::IsDirectory;
+    return result;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) {
+    result.status = FileStatus::Unreadable;
+    return result;
+  }
+  result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    result.bytes.clear();
+    result.status = FileStatus::Unreadable;
+    return result;
+  }
+  result.status = FileStatus::Ok;
+  return result;
+}
+
+bool WriteGameFileAtomic(const fs::path& root, std::string_view name, std::string_view bytes, std::string& error) {
+  std::optional<fs::path> path = ResolveGamePathForWriting(root, name);
+  if (!path) {
+    error = "its folder does not exist or the name is refused";
+    return false;
+  }
+  fs::path temporary = *path;
+  temporary += ".tmp";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    error = std::string("cannot create ") + temporary.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::string("cannot write: ") + std::strerror(errno);
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    error = std::string("cannot flush: ") + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path->c_str()) != 0) {
+    error = std::string("cannot rename over ") + path->string() + ": " + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+const char* FileStatusText(FileStatus status) {
+  switch (status) {
+    case FileStatus::Ok:
+      return "ok";
+    case FileStatus::Missing:
+      return "file not found";
+    case FileStatus::IsDirectory:
+      return "is a directory";
+    case FileStatus::Unreadable:
+      return "cannot be read";
+    case FileStatus::Refused:
+      return "name refused (absolute or outside the game folder)";
+  }
+  return "?";
+}
+
+}  // namespace tsumiki

@@ -1,0 +1,109 @@
+// The media kit: the one door between the game and the platform.
+//
+// Handles are plain integers. A failed image load gives -1, and drawing with -1 (or with any
+// handle the kit did not issue) draws nothing. Draw target -2 is the 640 x 480 back buffer.
+// This header includes no SDL or pixman header; only src/kit links them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsumiki {
+
+using Color = std::uint32_t;  // 0x00RRGGBB, so black is 0 as the game expects of an unset edge
+constexpr int kBackBuffer = -2;
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kKeyCount = 256;
+
+enum class KitBackend { Window, Headless };
+
+// What the headless back end holds down during one frame.
+struct FrameInput {
+  std::vector<int> heldKeys;  // game key codes
+  bool close = false;         // the window's close button, reported by that frame's PumpMessages
+};
+
+struct KitOptions {
+  KitBackend backend = KitBackend::Headless;
+  std::filesystem::path gameFolder = ".";  // every file name the game passes is resolved inside it
+  // Headless: called at the start of each frame (1, 2, ...) for the keys held in it.
+  std::function<FrameInput(int frame)> input;
+  // Window: a PNG written by F12 goes here (default: the user's data folder).
+  std::filesystem::path screenshotFolder;
+};
+
+class Kit {
+ public:
+  explicit Kit(KitOptions options);
+  ~Kit();
+  Kit(const Kit&) = delete;
+  Kit& operator=(const Kit&) = delete;
+
+  // Platform.
+  int ChangeWindowMode(int windowed);
+  int PlatformInit();  // negative when the kit cannot start (for instance no display)
+  int PlatformEnd();
+  int PumpMessages();  // non-zero once the window has been closed
+  int PresentFrame();  // shows the back buffer; paces to 60 Hz in a window
+  bool IsKeyDown(int keyCode);
+  void ReadKeyboard(std::uint8_t keys[kKeyCount]);  // 1 for every key held, 0 for the rest
+  int NowMilliseconds();                            // never 0
+
+  // Images.
+  int SetImageColorDepth(int bits);
+  int CreateOffscreenImage(int width, int height, int withAlpha);
+  Color MakeColor(int red, int green, int blue);
+  int LoadImageFile(std::string_view path, int flag);
+  int ReleaseImage(int image, int flag);
+  int CreateSubImage(int x, int y, int width, int height, int sourceImage);
+  bool ImageSize(int image, int& width, int& height) const;
+
+  // Drawing into the current draw target.
+  int SetDrawTarget(int target);
+  int ClearDrawTarget();
+  int DrawImage(int x, int y, int image, int transparent);
+  int DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int height, int image, int transparent,
+                      int mirror);
+  // Scaled into the rectangle from (x1, y1) to (x2, y2), x2 and y2 exclusive.
+  int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);
+  int DrawImageRegionStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int width, int height,
+                               int image, int transparent);
+  // Loads, draws and releases in one call.
+  int DrawImageFile(int x, int y, std::string_view path, int transparent);
+  int SetDrawBrightness(int red, int green, int blue);
+  int SetBlendMode(int mode, int parameter);  // 0 plain, 2 additive with saturation
+
+  // Text, UTF-8.
+  int DrawTextLine(int x, int y, std::string_view text, Color color, Color edgeColor);
+  int CreateFontToHandle(const char* face, int size, int thickness, int fontType, int characterSet, int edgeSize,
+                         int italic, int handle);
+  int DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor, int vertical);
+
+  // Files of the game folder, by the names the game uses ("data\city1.txt").
+  const std::filesystem::path& GameFolder() const;
+
+  // Pixels, for tests, screenshots and the runner.
+  std::uint32_t PixelAt(int image, int x, int y) const;  // 0xAARRGGBB, straight alpha; target -2: back buffer
+  std::uint32_t ScreenPixel(int x, int y) const;          // the last presented frame
+  bool SaveScreenshot(const std::filesystem::path& pngFile) const;  // the last presented frame
+  KitBackend Backend() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes a picture made in memory (0xAARRGGBB, straight alpha, row after row) as PNG or JPEG.
+// For the content tools; the game itself writes no pictures.
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels);
+bool WriteJpeg(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels,
+               int quality);
+
+}  // namespace tsumiki
