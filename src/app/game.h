@@ -23,7 +23,7 @@
 namespace tsumiki {
 
 struct Game {
-  explicit Game(Kit& kit) : kit(kit) {}
+  explicit Game(Kit& mediaKit) : kit(mediaKit) {}
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 

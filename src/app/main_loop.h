@@ -8,17 +8,25 @@ struct Game;
 enum class FrameEnd {
   Presented,   // the frame was drawn and presented
   EndedEarly,  // a state change ended the frame at once: the previous picture stays
-  Quit,        // Escape or a closed window: the loop is left
+  Quit,        // Escape at the top of the frame: nothing of the frame ran, the loop is left
 };
 
-// Start-up steps 1 to 12; false when the kit cannot start (exit code -1, nothing written) or
-// the window was closed during start-up (the exit sequence still runs).
+struct FrameResult {
+  FrameEnd end = FrameEnd::Presented;
+  bool windowClosed = false;  // the frame's message pump reported a close (the window, or a signal)
+
+  bool Quits() const { return end == FrameEnd::Quit || windowClosed; }
+  bool Drawn() const { return end == FrameEnd::Presented; }
+};
+
+// Start-up steps 1 to 12. KitFailed: the kit cannot start (exit code -1, nothing read or written).
+// Closed: the window was closed during start-up; the exit sequence still runs.
 enum class StartUpResult { Ok, KitFailed, Closed };
 StartUpResult StartUp(Game& game);
-FrameEnd RunFrame(Game& game);
+FrameResult RunFrame(Game& game);
 // Writes the progress file and shuts the kit down; returns the exit code 0.
 int ExitGame(Game& game);
-// The whole program on a started kit: start-up, the loop, the exit.
+// The whole program: start-up, the loop, the exit. Returns the exit code.
 int RunGame(Game& game);
 
 }  // namespace tsumiki

@@ -7,12 +7,21 @@
 namespace tsumiki {
 namespace {
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsTrailByte(int c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
 
 }  // namespace
 
 Tokenizer::Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics)
     : bytes_(bytes), fileName_(std::move(fileName)), diagnostics_(diagnostics) {
+  // Text mode on Windows reads a Ctrl-Z as the end of the file; files saved by old editors end so.
+  std::size_t endMark = bytes_.find('\x1A');
+  if (endMark != std::string_view::npos) bytes_ = bytes_.substr(0, endMark);
   if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") {
     diagnostics_.Warn(fileName_, 1, 1, "the file starts with a UTF-8 byte-order mark, which is skipped",
                       "Shift-JIS text");
@@ -36,14 +45,20 @@ int Tokenizer::Next() {
   if (c == '\n') {
     ++line_;
     column_ = 1;
+    afterLeadByte_ = false;
+  } else if (afterLeadByte_ && IsTrailByte(c)) {
+    // The second byte of a two-byte character: columns count characters, not bytes.
+    afterLeadByte_ = false;
   } else {
     ++column_;
+    afterLeadByte_ = SjisCharLength(static_cast<unsigned char>(c)) == 2;
   }
   return c;
 }
 
 void Tokenizer::SkipSpace() {
-  while (IsSpace(Peek())) Next();
+  while (IsSpace(Peek()))
+    Next();
 }
 
 bool Tokenizer::AtEnd() {
@@ -56,7 +71,8 @@ std::string_view Tokenizer::RawToken() {
   tokenLine_ = line_;
   tokenColumn_ = column_;
   std::size_t start = at_;
-  while (Peek() >= 0 && !IsSpace(Peek())) Next();
+  while (Peek() >= 0 && !IsSpace(Peek()))
+    Next();
   return bytes_.substr(start, at_ - start);
 }
 
@@ -85,16 +101,13 @@ bool Tokenizer::ReadInt(std::int32_t& value, std::string_view what) {
       return false;
     }
     magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) {
-      Fail(std::string("'") + DecodeSjis(token) + "' is too large for " + std::string(what),
-           "a number that fits 32 bits");
-      return false;
-    }
+    if (magnitude > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) break;
   }
   std::int64_t signedValue = negative ? -magnitude : magnitude;
-  if (signedValue > std::numeric_limits<std::int32_t>::max()) {
-    Fail(std::string("'") + DecodeSjis(token) + "' is too large for " + std::string(what),
-         "a number that fits 32 bits");
+  if (i < token.size() || signedValue > std::numeric_limits<std::int32_t>::max() ||
+      signedValue < std::numeric_limits<std::int32_t>::min()) {
+    Fail(std::string("'") + DecodeSjis(token) + "' does not fit 32 bits for " + std::string(what),
+         "a number from -2147483648 to 2147483647");
     return false;
   }
   value = static_cast<std::int32_t>(signedValue);
@@ -115,6 +128,7 @@ bool Tokenizer::ReadWord(std::string& utf8, std::size_t maxBytes, std::string_vi
       if (c != '\0') cleaned += c;
     token = cleaned;
   }
+  lastWordBytes_ = token.size();
   if (token.size() > maxBytes) {
     std::string_view cut = CutSjis(token, maxBytes);
     Warn(std::string(what) + " is " + std::to_string(token.size()) + " bytes long and is cut to " +

@@ -1,7 +1,9 @@
 // The one tokenizer of every data file: white-space separated numbers and words, with their
 // line and column, and the character-at-a-time read of the battle grid.
 //
-// Line ends are read as text mode does: CR LF and a lone CR are one line end. A token that is not
+// Line ends are read as text mode does: CR LF and a lone CR are one line end, and a Ctrl-Z ends
+// the file. Lines and columns are 1-based; a column counts characters, so a two-byte Shift-JIS
+// character is one column. A token that is not
 // what the loader asks for, or the end of the file, stops the file: the tokenizer warns once and
 // every later read fails, so a loader keeps what it read before and never runs a loop on a count
 // that it did not read.
@@ -32,6 +34,10 @@ class Tokenizer {
   // Warns at the current position and stops the file: every later read fails.
   void Fail(std::string_view what, std::string_view expected = {});
 
+  // Shift-JIS bytes of the last word read, before any cut: lets a loader refuse a word that
+  // does not fit instead of keeping it cut.
+  std::size_t LastWordBytes() const { return lastWordBytes_; }
+
   bool Failed() const { return failed_; }
   bool AtEnd();  // only white space is left
   int Line() const { return tokenLine_; }
@@ -54,6 +60,8 @@ class Tokenizer {
   int tokenLine_ = 1;
   int tokenColumn_ = 1;
   bool failed_ = false;
+  bool afterLeadByte_ = false;  // the last byte began a two-byte character
+  std::size_t lastWordBytes_ = 0;
   std::string token_;
 };
 

@@ -18,9 +18,13 @@ struct BoardCell {
   std::int32_t row = 0;
 };
 
-inline int CellIndex(int column, int row) { return row * kBoardSize + column; }
+inline int CellIndex(int column, int row) {
+  return row * kBoardSize + column;
+}
 // Top edge of a cell's picture: rows 40 pixels apart, each step of height 10 pixels up.
-inline int CellPictureY(int row, int height) { return 40 * row + 40 - 10 * height; }
+inline int CellPictureY(int row, int height) {
+  return 40 * row + 40 - 10 * height;
+}
 
 struct BattleBoard {
   std::int32_t heights[kBoardCells] = {};
@@ -38,6 +42,11 @@ struct BoardPiece {
   int image = 0;
 };
 
+// Painter's order of the board, back to front: the smaller topY first; at the same topY blocks,
+// then enemies, then party members; then the smaller leftX.
+bool PaintedBefore(const BoardPiece& a, const BoardPiece& b);
+// Repaints boardImage from the heights and the standing combatants, and adds each standing
+// combatant's occupancy mark to moveGrid (it never clears the grid).
 void RedrawBoard(Game& game);
 
 }  // namespace tsumiki

@@ -6,8 +6,10 @@ namespace tsumiki {
 struct Game;
 struct BattleEvent;
 
-// A popped WinEvent or LoseEvent with no message pending; true when the frame ends at once.
-bool HandleBattleResult(Game& game, BattleEvent event);
+// A popped WinEvent or LoseEvent with no message pending: announces the result, counts the banner's
+// frames and puts the entry back, leaving `event` with its new values; true when the frame ends at once.
+bool HandleBattleResult(Game& game, BattleEvent& event);
+// Discards the pending messages, empties the stack and returns to the field or the all-clear screen.
 void EndBattle(Game& game);
 
 }  // namespace tsumiki

@@ -19,6 +19,7 @@ struct SceneFigure {
   FloatPoint position;
   std::int32_t facing = 0;
   std::int32_t animationCounter = 8;
+  FloatPoint cell;  // the route point walked to; position glides toward it as the hero's does
 };
 
 struct Conversation {
@@ -29,6 +30,7 @@ struct Conversation {
   bool stepPending = true;
   SceneStep activeStep;
   std::vector<SceneFigure> figures;  // shown on the field until the scene is over
+  std::vector<int> figureImages;     // every sheet the loaded steps brought; released with the node list
 };
 
 // The frame logic of GameState 1 and 2; true when the frame ends at once.

@@ -40,6 +40,7 @@ struct SceneNode {
 constexpr std::size_t kNodeTextBytes = 255;
 constexpr std::size_t kPortraitWordBytes = 82;
 constexpr std::size_t kSpeakerWordBytes = 97;
+constexpr std::size_t kFigureWordBytes = 82;  // "pict\manpic\%ss.png" in 100 bytes
 
 void LoadScenario(Game& game);
 // The loader behind LoadScenario, on the bytes of the file.

@@ -22,10 +22,10 @@ struct FloatPoint {
 
 // One person of the city.
 struct Walker {
-  FloatPoint target;             // the route point walked toward, in cells
-  std::int32_t routeIndex = 0;   // index of target in route
-  int spriteImage = 0;           // "pict\manpic\%ss.png"
-  FloatPoint position;           // where the person stands; fractional while walking
+  FloatPoint target;            // the route point walked toward, in cells
+  std::int32_t routeIndex = 0;  // index of target in route
+  int spriteImage = 0;          // "pict\manpic\%ss.png"
+  FloatPoint position;          // where the person stands; fractional while walking
   std::int32_t animationCounter = 8;
   std::int32_t facing = 0;
   std::vector<CellPoint> route;  // at least one point; the first is the starting cell
@@ -38,7 +38,19 @@ constexpr int kMaxCitySize = 60;
 constexpr int kTileCount = 200;
 constexpr int kMapImageSize = 2040;  // 51 x 51 cells
 constexpr int kCellPixels = 40;
-constexpr std::int32_t kPersonMark = 100;  // occupancy 100 + k: person k stands there
+constexpr std::int32_t kPersonMark = 100;                    // occupancy 100 + k: person k stands there
+constexpr int kMapImageCells = kMapImageSize / kCellPixels;  // 51: cells beyond lie outside the map image
+constexpr std::size_t kScenarioNameBytes = 89;               // "data\s%s.txt" within 100 bytes
+
+// What LoadCity last painted into each cell of mapImage. A reload repaints only the cells whose
+// picture changes; that is only sound while every painted tile covers exactly its own cell.
+struct MapPaintRecord {
+  static constexpr std::int32_t kBlack = -1;
+  int image = 0;  // the mapImage this record describes; 0: nothing is known, paint it all
+  std::int32_t cells[kMapImageCells][kMapImageCells] = {};  // [x][y]: tile number shown, or kBlack
+  bool tileCoversCell[kTileCount] = {};                     // the tile's picture is exactly 40 x 40
+  int blankCell = 0;  // a 40 x 40 black image that blanks one cell; 0 until first needed
+};
 
 struct CityMap {
   std::int32_t cityNumber = 1;
@@ -48,11 +60,13 @@ struct CityMap {
   int mapImage = 0;
   int tileImages[kTileCount] = {};  // 0 = not loaded yet, -1 = failed and not tried again
   WalkerList people;
+  MapPaintRecord painted;
 };
 
 void LoadCity(Game& game, std::int32_t cityNumber);
 // The loader behind LoadCity, on the bytes of the file (for tests, the checker and fuzzing).
-void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes, std::string_view fileName);
+void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes,
+                       std::string_view fileName);
 std::string CityFileName(std::int32_t cityNumber);
 std::string TileFileName(std::int32_t tile);
 

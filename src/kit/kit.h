@@ -37,6 +37,8 @@ struct KitOptions {
   std::function<FrameInput(int frame)> input;
   // Window: a PNG written by F12 goes here (default: the user's data folder).
   std::filesystem::path screenshotFolder;
+  // Decode the pictures of the game's pict folder on worker threads before the game asks for them.
+  bool decodeAhead = true;
 };
 
 class Kit {
@@ -94,6 +96,8 @@ class Kit {
   std::uint32_t ScreenPixel(int x, int y) const;          // the last presented frame
   bool SaveScreenshot(const std::filesystem::path& pngFile) const;  // the last presented frame
   KitBackend Backend() const;
+  // Window back end: the frame as the window shows it, read back from its renderer (0xFFRRGGBB).
+  bool ReadWindowPixels(std::vector<std::uint32_t>& pixels) const;
 
  private:
   struct Impl;

@@ -1,0 +1,158 @@
+#include "app/main_loop.h"
+
+#include <algorithm>
+
+#include "app/game.h"
+#include "battle/battle_screen.h"
+#include "battle/turn_flow.h"
+#include "conversation/dialogue.h"
+#include "conversation/dialogue_window.h"
+#include "field/city_map.h"
+#include "field/field_screen.h"
+#include "field/field_walk.h"
+#include "kit/keys.h"
+#include "party/roster.h"
+#include "party/skills.h"
+
+namespace tsumiki {
+namespace {
+
+constexpr float kHeroStartX = 31.0f;
+constexpr float kHeroStartY = 12.0f;
+
+void LoadRemainingPictures(Game& game) {
+  Kit& kit = game.kit;
+  StartupResources& r = game.resources;
+  r.allClearPicture = kit.LoadImageFile("pict\\clear!.jpg", 0);
+  r.battleBackground = kit.LoadImageFile("pict\\battlemap.jpg", 0);
+  r.pointers[0] = kit.LoadImageFile("pict\\pointer0.png", 0);
+  r.pointers[1] = kit.LoadImageFile("pict\\pointer1.png", 0);
+  r.pointers[2] = kit.LoadImageFile("pict\\pointer2.png", 0);
+  r.pointers[3] = kit.LoadImageFile("pict\\pointer3.png", 0);
+  r.statusWindow = kit.LoadImageFile("pict\\SstatusW.png", 0);
+  r.choiceUp = kit.LoadImageFile("pict\\choiceup.png", 0);
+  r.choiceDown = kit.LoadImageFile("pict\\choicedown.png", 0);
+  r.choiceCenter = kit.LoadImageFile("pict\\choicecenter.png", 0);
+  r.choiceCursor = kit.LoadImageFile("pict\\choicecursor.png", 0);
+  r.sparksSheet = kit.LoadImageFile("pict\\effects\\hibana.png", 0);
+  r.rainSheet = kit.LoadImageFile("pict\\effects\\rain.png", 0);
+  r.winSheet = kit.LoadImageFile("pict\\effects\\youwin.png", 0);
+}
+
+// The state's frame logic; true when it ended the frame at once.
+bool RunStateLogic(Game& game) {
+  switch (game.gameState) {
+    case GameState::Field:
+      return UpdateField(game);
+    case GameState::Dialogue:
+      return UpdateDialogue(game);
+    case GameState::Scene:
+      return UpdateScene(game);
+    case GameState::Battle:
+      return UpdateBattle(game);
+    default:
+      // The all-clear screen reads its keys while it is drawn.
+      return false;
+  }
+}
+
+void DrawFrame(Game& game) {
+  Kit& kit = game.kit;
+  kit.SetDrawTarget(kBackBuffer);
+  kit.ClearDrawTarget();
+  std::int32_t state = game.gameState;
+  if (state == GameState::Field || state == GameState::Dialogue || state == GameState::Scene) {
+    DrawField(game);
+  } else if (state == GameState::Battle) {
+    DrawBattle(game);
+  }
+  // The all-clear keys may return the game to the field here; the rest of the frame runs with
+  // the new state, which draws no dialogue window over the all-clear picture.
+  if (game.gameState == GameState::AllClear) RunAllClearScreen(game);
+  std::optional<std::int32_t> frontKind = FrontEventKind(game);
+  bool battleAsked = frontKind && *frontKind < 0;
+  if (game.gameState == GameState::Dialogue && !battleAsked) DrawDialogueWindow(game);
+  kit.PresentFrame();
+}
+
+}  // namespace
+
+StartUpResult StartUp(Game& game) {
+  Kit& kit = game.kit;
+  kit.ChangeWindowMode(1);
+  if (kit.PlatformInit() < 0) return StartUpResult::KitFailed;
+  kit.SetImageColorDepth(16);
+  game.city.mapImage = kit.CreateOffscreenImage(kMapImageSize, kMapImageSize, 0);
+
+  StartupResources& r = game.resources;
+  r.colorBlack = kit.MakeColor(0, 0, 0);
+  r.colorWhite = kit.MakeColor(255, 255, 255);
+  r.colorGrey = kit.MakeColor(150, 150, 150);
+  r.colorRed = kit.MakeColor(255, 0, 0);
+  r.colorBlue = kit.MakeColor(0, 0, 255);
+
+  game.hero.cell = FloatPoint{kHeroStartX, kHeroStartY};
+  game.hero.drawnPosition = FloatPoint{kHeroStartX, kHeroStartY};
+  game.hero.animationCounter = 0;
+  game.hero.facing = Facing::Down;
+  game.city.cityNumber = 1;
+
+  game.hero.spriteImage = kit.LoadImageFile("pict\\manpic\\zizs.png", 0);
+  r.dialogueWindow = kit.LoadImageFile("pict\\SWIN.png", 0);
+
+  LoadStageProgress(game);
+  LoadPartySheets(game);
+  LoadCity(game, game.city.cityNumber);
+  LoadSkillDefinitions(game);
+
+  LoadRemainingPictures(game);
+  r.bannerFont = kit.CreateFontToHandle(nullptr, 80, 7, 1, -1, -1, 0, -1);
+
+  if (kit.PumpMessages() != 0) return StartUpResult::Closed;
+  return StartUpResult::Ok;
+}
+
+FrameResult RunFrame(Game& game) {
+  Kit& kit = game.kit;
+  FrameResult result;
+  // Escape is asked of the kit directly, not read from the key arrays.
+  if (kit.IsKeyDown(kKeyEscape)) {
+    result.end = FrameEnd::Quit;
+    return result;
+  }
+  std::copy(std::begin(game.keys.current), std::end(game.keys.current), std::begin(game.keys.previous));
+  kit.ReadKeyboard(game.keys.current);
+
+  SwitchCity(game);
+  TakeEvents(game);
+  if (RunStateLogic(game)) {
+    result.end = FrameEnd::EndedEarly;
+  } else {
+    DrawFrame(game);
+    result.end = FrameEnd::Presented;
+  }
+  result.windowClosed = kit.PumpMessages() != 0;
+  return result;
+}
+
+int ExitGame(Game& game) {
+  SaveStageProgress(game);
+  game.kit.PlatformEnd();
+  return 0;
+}
+
+int RunGame(Game& game) {
+  switch (StartUp(game)) {
+    case StartUpResult::KitFailed:
+      return -1;
+    case StartUpResult::Closed:
+      return ExitGame(game);
+    case StartUpResult::Ok:
+      break;
+  }
+  while (!RunFrame(game).Quits()) {
+  }
+  return ExitGame(game);
+}
+
+}  // namespace tsumiki

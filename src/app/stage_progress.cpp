@@ -1,0 +1,74 @@
+#include "app/stage_progress.h"
+
+#include "app/game.h"
+#include "app/tokenizer.h"
+#include "kit/files.h"
+#include "kit/keys.h"
+
+namespace tsumiki {
+
+ClearList ParseStageProgress(std::string_view bytes, std::string_view fileName, Diagnostics& diagnostics) {
+  ClearList list;
+  Tokenizer tokens(bytes, std::string(fileName), diagnostics);
+  std::int32_t count = 0;
+  if (!tokens.ReadInt(count, "the count of battle numbers")) return list;
+  if (count < 0) {
+    tokens.Warn("the count " + std::to_string(count) + " is negative and read as 0", "a count of 0 or more");
+    count = 0;
+  }
+  // The count is not trusted for an allocation: the list grows only by numbers actually read.
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t battleNumber = 0;
+    if (!tokens.ReadInt(battleNumber,
+                        "battle number " + std::to_string(i + 1) + " of " + std::to_string(count))) {
+      break;
+    }
+    list.push_back(battleNumber);
+  }
+  if (!tokens.Failed() && !tokens.AtEnd()) {
+    std::string extra;
+    tokens.ReadWord(extra, std::string::npos, "the text after the last counted number");
+    tokens.Warn("'" + extra + "' and what follows it are ignored: the count is " + std::to_string(count),
+                "exactly count numbers");
+  }
+  return list;
+}
+
+std::string FormatStageProgress(const ClearList& list) {
+  std::string out = std::to_string(list.size()) + "\n";
+  for (std::int32_t battleNumber : list)
+    out += std::to_string(battleNumber) + "\n";
+  return out;
+}
+
+void LoadStageProgress(Game& game) {
+  FileRead file = ReadGameFile(game.kit.GameFolder(), kStageProgressFile);
+  // No file is the first run of a game: nothing won yet, and nothing to warn about.
+  if (file.status == FileStatus::Missing) return;
+  if (file.status != FileStatus::Ok) {
+    game.warnings.Warn(kStageProgressFile, 0, 0, FileStatusText(file.status), "the progress file");
+    return;
+  }
+  ClearList read = ParseStageProgress(file.bytes, kStageProgressFile, game.warnings);
+  game.clearList.insert(game.clearList.end(), read.begin(), read.end());
+}
+
+void SaveStageProgress(Game& game) {
+  std::string error;
+  if (!WriteGameFileAtomic(game.kit.GameFolder(), kStageProgressFile, FormatStageProgress(game.clearList),
+                           error)) {
+    game.warnings.Warn(kStageProgressFile, 0, 0, "cannot be written: " + error);
+  }
+}
+
+void RunAllClearScreen(Game& game) {
+  game.kit.DrawImage(0, 0, game.resources.allClearPicture, 0);
+  // Enter is looked at first, so both keys in one frame empty the list.
+  if (game.keys.NewlyPressed(kKeyEnter)) {
+    game.clearList.clear();
+    game.gameState = GameState::Field;
+  }
+  if (game.keys.NewlyPressed(kKeySpace)) game.gameState = GameState::Field;
+}
+
+}  // namespace tsumiki

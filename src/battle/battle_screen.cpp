@@ -1,0 +1,174 @@
+#include "battle/battle_screen.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "actions/action_resolution.h"
+#include "app/game.h"
+#include "app/message_log.h"
+#include "battle/board.h"
+#include "battle/turn_flow.h"
+#include "party/character.h"
+#include "party/skills.h"
+
+namespace tsumiki {
+namespace {
+
+constexpr int kEffectFrameSize = 120;
+constexpr int kEffectFrameMilliseconds = 37;
+constexpr int kEffectMilliseconds = 250;
+constexpr int kVersusFramesPerSpark = 12;
+constexpr int kBannerFramesPerRain = 24;
+constexpr int kBannerFramesPerWin = 8;
+constexpr int kWinFrameSize = 240;
+constexpr int kDimmed = 50;
+constexpr int kPanelX = 450;
+
+std::string EffectSheetName(std::int32_t number) {
+  return "pict\\effects\\" + std::to_string(number) + ".png";
+}
+
+std::int32_t HeightOf(const Game& game, int column, int row) {
+  if (column < 0 || column >= kBoardSize || row < 0 || row >= kBoardSize) return 0;
+  return game.board.heights[CellIndex(column, row)];
+}
+
+bool ValidCombatant(const Game& game, int number) {
+  return number >= 0 && number < game.party.partyCount + game.party.enemyCount;
+}
+
+void DrawEffect(const Game& game, const BattleEvent& effect) {
+  Kit& kit = game.kit;
+  // A start time of 0 means the flow has not handled the event yet: nothing plays so far.
+  if (effect.value == 0) return;
+  std::int64_t elapsed = static_cast<std::int64_t>(kit.NowMilliseconds()) - effect.value;
+  if (elapsed < 0 || elapsed >= kEffectMilliseconds) return;
+  const int frame = static_cast<int>(elapsed) / kEffectFrameMilliseconds;
+  const int x = 40 * effect.column;
+  const int y = CellPictureY(effect.row, HeightOf(game, effect.column, effect.row));
+  int sheet = kit.LoadImageFile(EffectSheetName(effect.image), 0);
+  int picture = kit.CreateSubImage(kEffectFrameSize * frame, 0, kEffectFrameSize, kEffectFrameSize, sheet);
+  // The 101 x 101 box centred on the figure of the cell.
+  kit.DrawImageStretched(x - 30, y - 30, x + 71, y + 71, picture, 1);
+  kit.ReleaseImage(picture, 0);
+  kit.ReleaseImage(sheet, 0);
+}
+
+void DrawRangeAndCursor(const Game& game, const BattleEvent& turn) {
+  Kit& kit = game.kit;
+  if (!ValidCombatant(game, turn.value)) return;
+  kit.DrawImage(0, 0, game.board.rangeImage, 1);
+  kit.SetDrawBrightness(kDimmed, kDimmed, kDimmed);
+  const std::int32_t height = HeightOf(game, turn.column, turn.row);
+  const int x = 40 * turn.column;
+  const int y = CellPictureY(turn.row, height);
+  if (height >= 0 && height <= 3) kit.DrawImage(x, y, game.resources.pointers[height], 1);
+  const Combatant& unit = CombatantByNumber(game, turn.value);
+  const int sheetRow = IsPartyMember(game, turn.value) ? 3 : 0;
+  kit.DrawImageRegion(x, y, 40, 40 * sheetRow, 40, 40, unit.spriteImage, 1, 0);
+  kit.SetDrawBrightness(255, 255, 255);
+}
+
+Color StatusColour(const Game& game, int attribute, std::int32_t effective, std::int32_t modifier) {
+  const StartupResources& r = game.resources;
+  if (attribute <= Attribute::Wisdom) return r.colorGrey;
+  return effective < 20 && modifier > 10 ? r.colorRed : r.colorBlack;
+}
+
+void DrawStatusPanel(const Game& game) {
+  Kit& kit = game.kit;
+  const StartupResources& r = game.resources;
+  kit.DrawImage(400, 0, r.statusWindow, 1);
+  if (!ValidCombatant(game, game.battle.panelUnit)) return;
+  const Combatant& unit = CombatantByNumber(game, game.battle.panelUnit);
+  for (int k = 0; k < kAttributeCount; ++k) {
+    std::int32_t effective = EffectiveValue(unit, k);
+    std::int32_t modifier = unit.modifiers[static_cast<std::size_t>(k)];
+    std::string line = std::string(StatNames[static_cast<std::size_t>(k)]) + "…" + std::to_string(effective) +
+                       " (" + std::to_string(modifier) + "増)";
+    kit.DrawTextLine(kPanelX, 100 + 20 * k, line, StatusColour(game, k, effective, modifier), 0);
+  }
+
+  // The same pick as the action of this round; a unit without skills has no next attack, and a
+  // skill without effect lines has no reach to show.
+  kit.DrawTextLine(kPanelX, 320, "次の攻撃", r.colorBlack, 0);
+  kit.DrawTextLine(kPanelX, 360, "範囲", r.colorBlack, 0);
+  std::optional<std::int32_t> skillId = SkillForRound(unit, game.battle.roundCounter);
+  const SkillDefinition* skill = skillId ? FindSkill(game, *skillId) : nullptr;
+  if (skill != nullptr) {
+    kit.DrawTextLine(kPanelX, 340, SkillTable[static_cast<std::size_t>(*skillId)], r.colorBlack, 0);
+    if (!skill->effects.empty()) {
+      std::int64_t reach = std::llabs(static_cast<std::int64_t>(skill->effects.front().range));
+      kit.DrawTextLine(kPanelX, 380, "上下左右" + std::to_string(reach) + "マス四方", r.colorBlack, 0);
+    }
+  }
+
+  kit.DrawImage(405, 20, unit.faceImage, 0);
+  kit.DrawTextLine(520, 20, unit.name, r.colorBlack, 0);
+}
+
+void DrawLoseBanner(const Game& game, const BattleEvent& result) {
+  Kit& kit = game.kit;
+  const StartupResources& r = game.resources;
+  kit.ClearDrawTarget();
+  kit.SetBlendMode(2, 255);
+  kit.DrawImage(0, 120, game.party.enemyCombatants[0].cutInImage, 0);
+  kit.DrawImageRegion(0, 0, 0, kScreenHeight * (result.value / kBannerFramesPerRain), kScreenWidth,
+                      kScreenHeight, r.rainSheet, 1, 0);
+  kit.SetBlendMode(0, 0);
+  kit.DrawTextWithFont(120, 380, "YOU LOSE…", r.colorWhite, r.bannerFont, r.colorBlue, 0);
+}
+
+void DrawWinBanner(const Game& game, const BattleEvent& result) {
+  Kit& kit = game.kit;
+  const StartupResources& r = game.resources;
+  kit.ClearDrawTarget();
+  kit.SetBlendMode(2, 255);
+  kit.DrawImage(0, 120, game.party.partyCombatants[0].cutInImage, 0);
+  kit.DrawImageRegionStretched(0, 0, kScreenWidth, kScreenHeight,
+                               kWinFrameSize * (result.value / kBannerFramesPerWin), 0, kWinFrameSize,
+                               kWinFrameSize, r.winSheet, 1);
+  kit.SetBlendMode(0, 0);
+  kit.DrawTextWithFont(160, 380, "YOU WIN!", r.colorWhite, r.bannerFont, r.colorRed, 0);
+}
+
+void DrawVersus(const Game& game, const BattleEvent& versus) {
+  Kit& kit = game.kit;
+  const StartupResources& r = game.resources;
+  kit.DrawImage(0, 0, game.party.enemyCombatants[0].cutInImage, 0);
+  kit.DrawImage(0, 240, game.party.partyCombatants[0].cutInImage, 0);
+  kit.DrawImageRegion(0, 0, 0, kScreenHeight * (versus.value / kVersusFramesPerSpark), kScreenWidth,
+                      kScreenHeight, r.sparksSheet, 1, 0);
+  kit.DrawTextWithFont(280, 200, "VS", r.colorWhite, r.bannerFont, r.colorRed, 0);
+}
+
+}  // namespace
+
+void DrawBattle(const Game& game) {
+  Kit& kit = game.kit;
+  const StartupResources& r = game.resources;
+  kit.DrawImage(0, 40, r.battleBackground, 1);
+  kit.DrawImage(0, 0, game.board.boardImage, 1);
+
+  const BattleFlow& flow = game.battle;
+  const BattleEvent& top = flow.stack.empty() ? flow.lastHandled : flow.stack.back();
+
+  if (top.kind == BattleEventKind::EffectEvent) DrawEffect(game, top);
+  // The range picture belongs to a turn only once that turn has built it; until then it still
+  // shows the previous unit's marks.
+  if (top.kind == BattleEventKind::MoveTurn && PendingMessageCount(game) == 0 && game.board.rangeReady)
+    DrawRangeAndCursor(game, top);
+
+  DrawStatusPanel(game);
+  DrawMessageLog(game);
+
+  if (top.kind == BattleEventKind::LoseEvent && top.image == 1) {
+    DrawLoseBanner(game, top);
+  } else if (top.kind == BattleEventKind::WinEvent && top.image == 1) {
+    DrawWinBanner(game, top);
+  } else if (top.kind == BattleEventKind::VersusEvent) {
+    DrawVersus(game, top);
+  }
+}
+
+}  // namespace tsumiki

@@ -1,0 +1,60 @@
+#include "battle/outcome.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/game.h"
+#include "app/message_log.h"
+#include "app/stage_progress.h"
+#include "battle/turn_flow.h"
+#include "kit/keys.h"
+#include "party/battle_file.h"
+
+namespace tsumiki {
+namespace {
+
+constexpr std::int32_t kAnnouncing = 0;
+constexpr std::int32_t kBannerShowing = 1;
+constexpr std::int32_t kBannerEndsAt = 240;  // banner frames 1 to 239
+
+}  // namespace
+
+bool HandleBattleResult(Game& game, BattleEvent& event) {
+  // `image` is the banner phase and `value` the banner's frame count.
+  if (event.value == 0) {
+    event.image = kAnnouncing;
+    const bool won = event.kind == BattleEventKind::WinEvent;
+    const std::string& enemyLeader = game.party.enemyCombatants[0].name;
+    std::string message = enemyLeader + (won ? "との勝負に勝った" : "との勝負に負けた");
+    if (won) {
+      ClearList& cleared = game.clearList;
+      if (std::find(cleared.begin(), cleared.end(), game.party.battleNumber) == cleared.end())
+        cleared.push_back(game.party.battleNumber);
+    }
+    // Repeated in every frame of the wait, so both message lines end up showing the result.
+    AddMessage(game, std::move(message));
+    ShowNextMessage(game);
+    if (game.keys.NewlyPressed(kKeyEnter)) {
+      event.value = 1;
+      event.image = kBannerShowing;
+    }
+  } else {
+    ++event.value;
+  }
+  if (event.image == kBannerShowing && event.value >= kBannerEndsAt) {
+    EndBattle(game);
+    return true;
+  }
+  game.battle.stack.push_back(event);
+  return false;
+}
+
+void EndBattle(Game& game) {
+  while (PendingMessageCount(game) > 0)
+    DiscardMessage(game);
+  game.battle.stack.clear();
+  game.gameState = game.clearList.size() >= kAllClearCount ? GameState::AllClear : GameState::Field;
+  ReleaseEnemyImages(game);
+}
+
+}  // namespace tsumiki

@@ -1,0 +1,290 @@
+#include "field/city_map.h"
+
+#include <array>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "app/game.h"
+#include "app/tokenizer.h"
+#include "kit/files.h"
+
+namespace tsumiki {
+namespace {
+
+constexpr std::int32_t kFirstBlockingTile = 3;
+constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
+// A tile number that stands for "nothing read here": the cell is free and shows nothing.
+constexpr std::int32_t kNoTile = -1;
+
+bool IsTileNumber(std::int32_t tile) {
+  return tile >= 0 && tile < kTileCount;
+}
+
+std::string SpriteFileName(const std::string& name) {
+  return "pict\\manpic\\" + name + "s.png";
+}
+
+// The tiles of one file in reading order, at most 60 x 60 of them.
+struct TileGrid {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::array<std::int32_t, kMaxCitySize * kMaxCitySize> tiles{};
+  std::int32_t At(std::int32_t x, std::int32_t y) const { return tiles[y * width + x]; }
+};
+
+void ReleasePeople(Game& game) {
+  for (Walker& walker : game.city.people)
+    if (walker.spriteImage != -1) game.kit.ReleaseImage(walker.spriteImage, 0);
+  game.city.people.clear();
+}
+
+// The picture of a tile, read from its file the first time the tile is used in any city.
+int TileImage(Game& game, std::int32_t tile) {
+  CityMap& city = game.city;
+  if (city.tileImages[tile] == 0) {
+    int image = game.kit.LoadImageFile(TileFileName(tile), 0);
+    city.tileImages[tile] = image;
+    int width = 0;
+    int height = 0;
+    city.painted.tileCoversCell[tile] = image != -1 && game.kit.ImageSize(image, width, height) &&
+                                        width == kCellPixels && height == kCellPixels;
+  }
+  return city.tileImages[tile];
+}
+
+// What a cell of the map image shows after this load: a tile number, or black.
+std::int32_t WantedPicture(Game& game, const TileGrid& grid, int x, int y) {
+  if (x >= grid.width || y >= grid.height) return MapPaintRecord::kBlack;
+  std::int32_t tile = grid.At(x, y);
+  if (!IsTileNumber(tile) || TileImage(game, tile) == -1) return MapPaintRecord::kBlack;
+  return tile;
+}
+
+// Reads the picture of every tile the grid uses, in reading order (cells beyond the map image
+// too: they are loaded, only not seen). True when each one that is shown covers exactly its cell.
+bool LoadTilePictures(Game& game, const TileGrid& grid) {
+  bool covers = true;
+  for (std::int32_t y = 0; y < grid.height; ++y)
+    for (std::int32_t x = 0; x < grid.width; ++x) {
+      std::int32_t tile = grid.At(x, y);
+      if (!IsTileNumber(tile) || TileImage(game, tile) == -1) continue;
+      if (x < kMapImageCells && y < kMapImageCells && !game.city.painted.tileCoversCell[tile]) covers = false;
+    }
+  return covers;
+}
+
+// Paints the grid into mapImage as if the image were first cleared to black. While the record
+// of the last painting holds, only the cells whose picture changes are drawn: holding digit 1
+// reloads the city in every frame, and repainting 2601 cells each time would cost a frame.
+void PaintMap(Game& game, const TileGrid& grid) {
+  CityMap& city = game.city;
+  MapPaintRecord& painted = city.painted;
+  Kit& kit = game.kit;
+
+  bool covers = LoadTilePictures(game, grid);
+  bool known = covers && painted.image == city.mapImage && painted.image != 0;
+  if (known && painted.blankCell == 0)
+    painted.blankCell = kit.CreateOffscreenImage(kCellPixels, kCellPixels, 0);
+  known = known && painted.blankCell > 0;
+  kit.SetDrawTarget(city.mapImage);
+
+  if (known) {
+    for (int y = 0; y < kMapImageCells; ++y)
+      for (int x = 0; x < kMapImageCells; ++x) {
+        std::int32_t wanted = WantedPicture(game, grid, x, y);
+        if (painted.cells[x][y] == wanted) continue;
+        int image = wanted == MapPaintRecord::kBlack ? painted.blankCell : city.tileImages[wanted];
+        kit.DrawImage(kCellPixels * x, kCellPixels * y, image, 0);
+        painted.cells[x][y] = wanted;
+      }
+    return;
+  }
+
+  kit.ClearDrawTarget();
+  // In reading order: a picture larger than its cell is covered by the cells painted after it.
+  for (std::int32_t y = 0; y < grid.height && y < kMapImageCells; ++y)
+    for (std::int32_t x = 0; x < grid.width && x < kMapImageCells; ++x) {
+      std::int32_t tile = grid.At(x, y);
+      if (IsTileNumber(tile) && city.tileImages[tile] != -1)
+        kit.DrawImage(kCellPixels * x, kCellPixels * y, city.tileImages[tile], 0);
+    }
+  painted.image = covers ? city.mapImage : 0;
+  if (covers)
+    for (int y = 0; y < kMapImageCells; ++y)
+      for (int x = 0; x < kMapImageCells; ++x)
+        painted.cells[x][y] = WantedPicture(game, grid, x, y);
+}
+
+// Reads the tile rows into the grid and the occupancy. Cells after a read that failed stay
+// free and unpainted. False when the file stopped.
+bool ReadTiles(Game& game, Tokenizer& in, TileGrid& grid) {
+  grid.tiles.fill(kNoTile);
+  bool reading = true;
+  for (std::int32_t y = 0; y < grid.height; ++y)
+    for (std::int32_t x = 0; x < grid.width; ++x) {
+      std::int32_t tile = kNoTile;
+      if (reading && !in.ReadInt(tile, "a tile number")) {
+        reading = false;
+        tile = kNoTile;
+      } else if (reading && !IsTileNumber(tile)) {
+        in.Warn(
+            "tile number " + std::to_string(tile) + " does not exist; the cell is blocked and shows nothing",
+            "a tile number from 0 to 199");
+      }
+      grid.tiles[y * grid.width + x] = reading ? tile : kNoTile;
+      bool blocked = reading && (tile >= kFirstBlockingTile || tile < 0);
+      game.city.occupancy[x][y] = blocked ? 1 : 0;
+    }
+  return reading;
+}
+
+// One person entry, read whole before the person joins the list. False when the file stopped.
+bool ReadPerson(Game& game, Tokenizer& in) {
+  std::int32_t conditionCount = 0;
+  if (!in.ReadInt(conditionCount, "the condition count of a person")) return false;
+  if (conditionCount < 0) in.Warn("a negative condition count is read as 0", "0 or more conditions");
+  bool accepted = true;
+  for (std::int32_t i = 0; i < conditionCount; ++i) {
+    std::int32_t flag = 0;
+    std::int32_t value = 0;
+    if (!in.ReadInt(flag, "a condition's flag number")) return false;
+    bool flagExists = flag >= 0 && static_cast<std::size_t>(flag) < game.talk.storyFlags.size();
+    if (!flagExists)
+      in.Warn("flag number " + std::to_string(flag) + " does not exist, so this condition never holds",
+              "a flag number from 0 to 9");
+    if (!in.ReadInt(value, "a condition's required value")) return false;
+    // Every pair is read even after one fails, so that the next entry starts at its own first token.
+    if (!flagExists || game.talk.storyFlags[static_cast<std::size_t>(flag)] != value) accepted = false;
+  }
+
+  Walker walker;
+  std::string name;
+  if (!in.ReadWord(name, kAnyLength, "a person's name")) return false;
+  walker.spriteImage = accepted ? game.kit.LoadImageFile(SpriteFileName(name), 0) : -1;
+  // From here the sprite handle is this entry's until the person joins the list.
+  auto leaveOut = [&game, &walker] {
+    if (walker.spriteImage != -1) game.kit.ReleaseImage(walker.spriteImage, 0);
+    walker.spriteImage = -1;
+  };
+
+  std::int32_t pointCount = 0;
+  if (!in.ReadInt(pointCount, "the route point count of a person")) {
+    leaveOut();
+    return false;
+  }
+  bool hasRoute = pointCount >= 1;
+  if (!hasRoute)
+    in.Warn("a person with " + std::to_string(pointCount) + " route points is left out",
+            "1 or more route points");
+  for (std::int32_t i = 0; i < pointCount; ++i) {
+    CellPoint point;
+    if (!in.ReadInt(point.x, "a route point's x") || !in.ReadInt(point.y, "a route point's y")) {
+      leaveOut();
+      return false;
+    }
+    walker.route.push_back(point);
+  }
+
+  std::string scenario;
+  if (!in.ReadWord(scenario, kAnyLength, "a person's scenario name")) {
+    leaveOut();
+    return false;
+  }
+  bool nameFits = in.LastWordBytes() <= kScenarioNameBytes;
+  if (!nameFits)
+    in.Warn("a scenario name of " + std::to_string(in.LastWordBytes()) +
+                " bytes does not fit; the person is left out",
+            "at most 89 bytes");
+
+  if (!accepted || !hasRoute || !nameFits) {
+    leaveOut();
+    return true;
+  }
+  FloatPoint start{static_cast<float>(walker.route.front().x), static_cast<float>(walker.route.front().y)};
+  walker.target = start;
+  walker.routeIndex = 0;
+  walker.position = start;
+  walker.animationCounter = 8;
+  walker.facing = 0;
+  walker.scenarioPath = "data\\s" + scenario + ".txt";
+  game.city.people.push_back(std::move(walker));
+  return true;
+}
+
+void ReadPeople(Game& game, Tokenizer& in) {
+  std::int32_t peopleCount = 0;
+  if (!in.ReadInt(peopleCount, "the number of people")) return;
+  if (peopleCount < 0) in.Warn("a negative number of people is read as 0", "0 or more people");
+  // The count decides nothing but when to stop: a count larger than the file stops at its end.
+  for (std::int32_t i = 0; i < peopleCount; ++i)
+    if (!ReadPerson(game, in)) return;
+  if (!in.AtEnd())
+    in.Warn("the file goes on after the last person entry; the rest is not read", "the end of the file");
+}
+
+void MakeEmpty(Game& game, std::int32_t cityNumber) {
+  ReleasePeople(game);
+  game.city.cityNumber = cityNumber;
+  game.city.width = 0;
+  game.city.height = 0;
+  PaintMap(game, TileGrid{});
+}
+
+}  // namespace
+
+std::string CityFileName(std::int32_t cityNumber) {
+  return "data\\city" + std::to_string(cityNumber) + ".txt";
+}
+
+std::string TileFileName(std::int32_t tile) {
+  std::string digits = std::to_string(tile);
+  if (tile >= 0 && digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return "pict\\" + digits + ".jpg";
+}
+
+void LoadCity(Game& game, std::int32_t cityNumber) {
+  std::string name = CityFileName(cityNumber);
+  FileRead file = ReadGameFile(game.kit.GameFolder(), name);
+  if (file.status != FileStatus::Ok) {
+    game.warnings.Warn(
+        name, 0, 0,
+        std::string("the city file cannot be read (") + FileStatusText(file.status) + "); the city is empty",
+        "a city file");
+    MakeEmpty(game, cityNumber);
+    return;
+  }
+  LoadCityFromBytes(game, cityNumber, file.bytes, name);
+}
+
+void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes,
+                       std::string_view fileName) {
+  CityMap& city = game.city;
+  Tokenizer in(bytes, std::string(fileName), game.warnings);
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  if (!in.ReadInt(width, "the city width") || !in.ReadInt(height, "the city height")) {
+    MakeEmpty(game, cityNumber);
+    return;
+  }
+  if (width < 0 || width > kMaxCitySize || height < 0 || height > kMaxCitySize) {
+    in.Warn("a city of " + std::to_string(width) + " x " + std::to_string(height) +
+                " cells cannot be placed; the file is refused and the city is empty",
+            "a width and a height from 0 to 60");
+    MakeEmpty(game, cityNumber);
+    return;
+  }
+
+  ReleasePeople(game);
+  city.cityNumber = cityNumber;
+  city.width = width;
+  city.height = height;
+  TileGrid grid;
+  grid.width = width;
+  grid.height = height;
+  bool whole = ReadTiles(game, in, grid);
+  PaintMap(game, grid);
+  if (whole) ReadPeople(game, in);
+}
+
+}  // namespace tsumiki

@@ -1,0 +1,455 @@
+#include "kit/kit.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "kit/renderer.h"
+#include "kit/surface.h"
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace tsumiki {
+namespace {
+
+using kit::Surface;
+
+constexpr double kFrameMilliseconds = 1000.0 / 60.0;
+// The clock starts here rather than at 0, which the game reads as "not started".
+constexpr double kClockStart = 1000.0;
+// Larger pictures are refused rather than risk an allocation the size of the memory.
+constexpr long long kMaxImagePixels = 1LL << 26;
+
+// The one thing a signal handler may touch. A SIGINT or SIGTERM turns into a close request,
+// so the game leaves through its orderly exit and writes its progress file.
+volatile std::sig_atomic_t gCloseSignal = 0;
+
+extern "C" void OnCloseSignal(int) { gCloseSignal = 1; }
+
+void InitDecoders() {
+  static std::once_flag once;
+  // Loading the decoders once, on the first thread that asks, keeps the workers from racing to it.
+  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+}  // namespace
+
+// One handle's picture: a loaded file (decoded on first use), an off-screen image or a sub-image.
+struct ImageSlot {
+  std::shared_ptr<kit::Picture> pending;
+  std::shared_ptr<Surface> surface;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool offscreen = false;
+};
+
+struct Kit::Impl {
+  explicit Impl(KitOptions kitOptions) : options(std::move(kitOptions)) {}
+
+  KitOptions options;
+  bool started = false;
+  bool windowed = true;
+  int colorDepth = 32;
+
+  std::unique_ptr<kit::PictureCache> pictures;
+  std::unordered_map<int, ImageSlot> images;
+  int nextImage = 1;
+  Surface backBuffer{kScreenWidth, kScreenHeight, false};
+  Surface presented{kScreenWidth, kScreenHeight, false};
+  int target = kBackBuffer;
+  kit::DrawState state;
+  kit::Renderer renderer;
+  std::unique_ptr<kit::TextRenderer> text;
+
+  // Headless: the virtual clock and the keys of the current frame.
+  int frame = 0;
+  double clock = kClockStart;
+  FrameInput input;
+  bool closed = false;
+
+  // Window.
+  std::unique_ptr<kit::Window> window;
+  std::uint64_t startTicks = 0;
+  bool ttfStarted = false;
+
+  struct sigaction oldInterrupt {};
+  struct sigaction oldTerminate {};
+
+  // A handle's slot with its picture decoded; nothing for -1, unknown handles and failed decodes.
+  ImageSlot* Slot(int handle) {
+    auto it = images.find(handle);
+    if (it == images.end()) return nullptr;
+    ImageSlot& slot = it->second;
+    if (slot.pending) {
+      slot.surface = pictures->Wait(*slot.pending);
+      slot.pending.reset();
+      if (slot.surface) {
+        slot.width = slot.surface->width;
+        slot.height = slot.surface->height;
+      }
+    }
+    return slot.surface ? &slot : nullptr;
+  }
+
+  Surface* Target() {
+    if (target == kBackBuffer) return &backBuffer;
+    ImageSlot* slot = Slot(target);
+    if (!slot) {
+      target = kBackBuffer;
+      return &backBuffer;
+    }
+    return slot->surface.get();
+  }
+
+  int AddImage(ImageSlot slot) {
+    if (nextImage == std::numeric_limits<int>::max()) return -1;
+    int handle = nextImage++;
+    images.emplace(handle, std::move(slot));
+    return handle;
+  }
+
+  int Draw(int image, const kit::DrawCall& call) {
+    if (!started) return -1;
+    ImageSlot* slot = Slot(image);
+    if (!slot) return -1;
+    Surface* to = Target();
+    // A picture drawn into itself would read what it is writing.
+    if (to == slot->surface.get()) return -1;
+    kit::SourceRect source{slot->surface.get(), slot->x, slot->y, slot->width, slot->height};
+    renderer.Draw(*to, source, call, state);
+    return 0;
+  }
+
+  kit::TextRenderer& Text() {
+    if (!text) {
+      if (!ttfStarted) ttfStarted = TTF_Init() == 0;
+      text = std::make_unique<kit::TextRenderer>();
+    }
+    return *text;
+  }
+};
+
+Kit::Kit(KitOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Kit::~Kit() {
+  if (impl_->started) PlatformEnd();
+}
+
+int Kit::ChangeWindowMode(int windowed) {
+  impl_->windowed = windowed != 0;
+  if (impl_->window) impl_->window->SetFullScreen(!impl_->windowed);
+  return 0;
+}
+
+int Kit::PlatformInit() {
+  Impl& d = *impl_;
+  if (d.started) return 0;
+  InitDecoders();
+  if (d.options.backend == KitBackend::Window) {
+    std::string error;
+    std::filesystem::path shots =
+        d.options.screenshotFolder.empty() ? kit::DefaultScreenshotFolder() : d.options.screenshotFolder;
+    d.window = kit::Window::Open(!d.windowed, shots, error);
+    if (!d.window) {
+      std::fprintf(stderr, "tsumiki: cannot open the game window: %s\n", error.c_str());
+      return -1;
+    }
+    d.startTicks = SDL_GetTicks64();
+  }
+  d.pictures = std::make_unique<kit::PictureCache>(d.options.gameFolder, d.options.decodeAhead);
+  gCloseSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &d.oldInterrupt);
+  sigaction(SIGTERM, &action, &d.oldTerminate);
+  d.started = true;
+  d.frame = 0;
+  d.clock = kClockStart;
+  d.input = FrameInput{};
+  d.closed = false;
+  d.target = kBackBuffer;
+  d.state = kit::DrawState{};
+  kit::Renderer::Clear(d.backBuffer);
+  kit::Renderer::Clear(d.presented);
+  return 0;
+}
+
+int Kit::PlatformEnd() {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  d.started = false;
+  sigaction(SIGINT, &d.oldInterrupt, nullptr);
+  sigaction(SIGTERM, &d.oldTerminate, nullptr);
+  d.images.clear();
+  if (d.pictures) d.pictures->Stop();
+  d.pictures.reset();
+  d.text.reset();
+  if (d.ttfStarted) TTF_Quit();
+  d.ttfStarted = false;
+  d.window.reset();
+  return 0;
+}
+
+int Kit::PumpMessages() {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  if (gCloseSignal) d.closed = true;
+  if (d.window) {
+    if (d.window->Pump()) d.closed = true;
+    return d.closed ? 1 : 0;
+  }
+  if (d.input.close) d.closed = true;
+  int result = d.closed ? 1 : 0;
+  d.clock += kFrameMilliseconds;
+  ++d.frame;
+  d.input = d.options.input ? d.options.input(d.frame) : FrameInput{};
+  return result;
+}
+
+int Kit::PresentFrame() {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  d.presented.pixels = d.backBuffer.pixels;
+  if (d.window) d.window->Present(d.presented);
+  return 0;
+}
+
+bool Kit::IsKeyDown(int keyCode) {
+  Impl& d = *impl_;
+  if (!d.started || keyCode < 0 || keyCode >= kKeyCount) return false;
+  if (d.window) return d.window->IsKeyDown(keyCode);
+  return std::find(d.input.heldKeys.begin(), d.input.heldKeys.end(), keyCode) != d.input.heldKeys.end();
+}
+
+void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
+  for (int code = 0; code < kKeyCount; ++code) keys[code] = 0;
+  Impl& d = *impl_;
+  if (!d.started) return;
+  if (d.window) {
+    for (int code = 0; code < kKeyCount; ++code) keys[code] = d.window->IsKeyDown(code) ? 1 : 0;
+    return;
+  }
+  for (int code : d.input.heldKeys)
+    if (code >= 0 && code < kKeyCount) keys[code] = 1;
+}
+
+int Kit::NowMilliseconds() {
+  Impl& d = *impl_;
+  if (!d.window) return static_cast<int>(d.clock);
+  std::uint64_t elapsed = SDL_GetTicks64() - d.startTicks + static_cast<std::uint64_t>(kClockStart);
+  int now = static_cast<int>(elapsed & 0x7FFFFFFF);
+  return now == 0 ? 1 : now;
+}
+
+int Kit::SetImageColorDepth(int bits) {
+  if (bits != 16 && bits != 32) return -1;
+  // Pictures are kept at 32 bits whatever is asked: the depth only ever saved memory.
+  impl_->colorDepth = bits;
+  return 0;
+}
+
+int Kit::CreateOffscreenImage(int width, int height, int withAlpha) {
+  Impl& d = *impl_;
+  if (!d.started || width <= 0 || height <= 0) return -1;
+  if (static_cast<long long>(width) * height > kMaxImagePixels) return -1;
+  ImageSlot slot;
+  slot.surface = std::make_shared<Surface>(width, height, withAlpha != 0);
+  slot.width = width;
+  slot.height = height;
+  slot.offscreen = true;
+  return d.AddImage(std::move(slot));
+}
+
+Color Kit::MakeColor(int red, int green, int blue) {
+  auto channel = [](int v) { return static_cast<Color>(std::clamp(v, 0, 255)); };
+  return (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+}
+
+int Kit::LoadImageFile(std::string_view path, int) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  std::shared_ptr<kit::Picture> picture = d.pictures->Find(path);
+  if (!picture) return -1;
+  ImageSlot slot;
+  slot.pending = std::move(picture);
+  return d.AddImage(std::move(slot));
+}
+
+int Kit::ReleaseImage(int image, int) {
+  Impl& d = *impl_;
+  auto it = d.images.find(image);
+  if (it == d.images.end()) return -1;
+  d.images.erase(it);
+  if (d.target == image) d.target = kBackBuffer;
+  return 0;
+}
+
+int Kit::CreateSubImage(int x, int y, int width, int height, int sourceImage) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  ImageSlot* source = d.Slot(sourceImage);
+  if (!source || width <= 0 || height <= 0 || x < 0 || y < 0) return -1;
+  if (x + width > source->width || y + height > source->height) return -1;
+  ImageSlot slot;
+  slot.surface = source->surface;
+  slot.x = source->x + x;
+  slot.y = source->y + y;
+  slot.width = width;
+  slot.height = height;
+  return d.AddImage(std::move(slot));
+}
+
+bool Kit::ImageSize(int image, int& width, int& height) const {
+  ImageSlot* slot = impl_->Slot(image);
+  if (!slot) return false;
+  width = slot->width;
+  height = slot->height;
+  return true;
+}
+
+int Kit::SetDrawTarget(int target) {
+  Impl& d = *impl_;
+  if (target == kBackBuffer) {
+    d.target = target;
+    return 0;
+  }
+  ImageSlot* slot = d.Slot(target);
+  // Only off-screen images take drawing; a loaded picture is shared through the cache.
+  if (!slot || !slot->offscreen) return -1;
+  d.target = target;
+  return 0;
+}
+
+int Kit::ClearDrawTarget() {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  kit::Renderer::Clear(*d.Target());
+  return 0;
+}
+
+int Kit::DrawImage(int x, int y, int image, int transparent) {
+  ImageSlot* slot = impl_->Slot(image);
+  if (!slot) return -1;
+  kit::DrawCall call{0, 0, slot->width, slot->height, x, y, slot->width, slot->height, transparent != 0};
+  return impl_->Draw(image, call);
+}
+
+int Kit::DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int height, int image, int transparent,
+                         int mirror) {
+  kit::DrawCall call{sourceX, sourceY, width, height, mirror ? x + width : x, y, mirror ? -width : width, height,
+                     transparent != 0};
+  return impl_->Draw(image, call);
+}
+
+int Kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+  ImageSlot* slot = impl_->Slot(image);
+  if (!slot) return -1;
+  kit::DrawCall call{0, 0, slot->width, slot->height, x1, y1, x2 - x1, y2 - y1, transparent != 0};
+  return impl_->Draw(image, call);
+}
+
+int Kit::DrawImageRegionStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int width, int height,
+                                  int image, int transparent) {
+  kit::DrawCall call{sourceX, sourceY, width, height, x1, y1, x2 - x1, y2 - y1, transparent != 0};
+  return impl_->Draw(image, call);
+}
+
+int Kit::DrawImageFile(int x, int y, std::string_view path, int transparent) {
+  int image = LoadImageFile(path, 0);
+  if (image < 0) return -1;
+  int result = DrawImage(x, y, image, transparent);
+  ReleaseImage(image, 0);
+  return result;
+}
+
+int Kit::SetDrawBrightness(int red, int green, int blue) {
+  kit::DrawState& s = impl_->state;
+  s.red = std::clamp(red, 0, 255);
+  s.green = std::clamp(green, 0, 255);
+  s.blue = std::clamp(blue, 0, 255);
+  return 0;
+}
+
+int Kit::SetBlendMode(int mode, int parameter) {
+  if (mode < 0 || mode > 2) return -1;
+  impl_->state.blendMode = mode;
+  impl_->state.blendParameter = std::clamp(parameter, 0, 255);
+  return 0;
+}
+
+int Kit::DrawTextLine(int x, int y, std::string_view text, Color color, Color edgeColor) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  return d.Text().Draw(d.renderer, *d.Target(), x, y, text, color, edgeColor, 0, d.state);
+}
+
+int Kit::CreateFontToHandle(const char* face, int size, int thickness, int fontType, int, int edgeSize, int italic,
+                            int) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  return d.Text().CreateFont(face, size, thickness, fontType, edgeSize, italic);
+}
+
+int Kit::DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor, int) {
+  Impl& d = *impl_;
+  if (!d.started || font <= 0) return -1;
+  return d.Text().Draw(d.renderer, *d.Target(), x, y, text, color, edgeColor, font, d.state);
+}
+
+const std::filesystem::path& Kit::GameFolder() const { return impl_->options.gameFolder; }
+
+std::uint32_t Kit::PixelAt(int image, int x, int y) const {
+  Impl& d = *impl_;
+  const Surface* surface = nullptr;
+  int left = 0, top = 0, width = 0, height = 0;
+  if (image == kBackBuffer) {
+    surface = &d.backBuffer;
+    width = kScreenWidth;
+    height = kScreenHeight;
+  } else if (ImageSlot* slot = d.Slot(image)) {
+    surface = slot->surface.get();
+    left = slot->x;
+    top = slot->y;
+    width = slot->width;
+    height = slot->height;
+  }
+  if (!surface || x < 0 || y < 0 || x >= width || y >= height) return 0;
+  std::uint32_t p = surface->pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(surface->width) +
+                                    static_cast<std::size_t>(left + x)];
+  if (!surface->alpha) return p | 0xFF000000u;
+  return kit::Unpremultiply(p);
+}
+
+std::uint32_t Kit::ScreenPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+  return impl_->presented.pixels[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] |
+         0xFF000000u;
+}
+
+bool Kit::SaveScreenshot(const std::filesystem::path& pngFile) const {
+  std::vector<std::uint32_t> pixels = impl_->presented.pixels;
+  for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+  return WritePng(pngFile, kScreenWidth, kScreenHeight, pixels);
+}
+
+KitBackend Kit::Backend() const { return impl_->options.backend; }
+
+bool Kit::ReadWindowPixels(std::vector<std::uint32_t>& pixels) const {
+  if (!impl_->window) return false;
+  pixels.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  return impl_->window->ReadBack(pixels.data());
+}
+
+}  // namespace tsumiki

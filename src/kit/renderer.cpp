@@ -1,0 +1,159 @@
+#include "kit/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tsumiki::kit {
+namespace {
+
+bool IsFullBrightness(const DrawState& s) { return s.red >= 255 && s.green >= 255 && s.blue >= 255; }
+
+std::uint16_t Channel16(int value) { return static_cast<std::uint16_t>(std::clamp(value, 0, 255) * 257); }
+
+// A solid mask of one colour; component alpha scales each channel on its own.
+pixman_image_t* SolidMask(int red, int green, int blue, int alpha, bool componentAlpha) {
+  pixman_color_t color = {Channel16(red), Channel16(green), Channel16(blue), Channel16(alpha)};
+  pixman_image_t* mask = pixman_image_create_solid_fill(&color);
+  if (componentAlpha) pixman_image_set_component_alpha(mask, 1);
+  return mask;
+}
+
+// Cuts one axis of a draw to the source's extent, moving the destination in proportion.
+bool ClipSourceAxis(int& source, int& sourceSize, int& dest, int& destSize, int limit, bool mirrored) {
+  if (source >= 0 && source + sourceSize <= limit) return true;
+  int low = std::max(source, 0);
+  int high = std::min(source + sourceSize, limit);
+  if (low >= high) return false;
+  double scale = static_cast<double>(destSize) / sourceSize;
+  int lowAt = static_cast<int>(std::lround((low - source) * scale));
+  int highAt = static_cast<int>(std::lround((high - source) * scale));
+  if (mirrored) {
+    int newDest = dest + destSize - highAt;
+    destSize = highAt - lowAt;
+    dest = newDest;
+  } else {
+    dest += lowAt;
+    destSize = highAt - lowAt;
+  }
+  source = low;
+  sourceSize = high - low;
+  return destSize > 0;
+}
+
+}  // namespace
+
+void Renderer::Clear(Surface& target) {
+  std::fill(target.pixels.begin(), target.pixels.end(), target.alpha ? 0u : 0xFF000000u);
+}
+
+void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state) {
+  if (!source.surface || call.sourceWidth <= 0 || call.sourceHeight <= 0) return;
+  if (call.destWidth == 0 || call.destHeight == 0) return;
+  int sx = call.sourceX, sy = call.sourceY, sw = call.sourceWidth, sh = call.sourceHeight;
+  int dx = call.destX, dy = call.destY, dw = call.destWidth, dh = call.destHeight;
+  bool mirrorX = dw < 0;
+  bool mirrorY = dh < 0;
+  if (mirrorX) {
+    dx += dw;
+    dw = -dw;
+  }
+  if (mirrorY) {
+    dy += dh;
+    dh = -dh;
+  }
+  bool scaled = sw != dw || sh != dh || mirrorX || mirrorY;
+  if (!ClipSourceAxis(sx, sw, dx, dw, source.width, mirrorX)) return;
+  if (!ClipSourceAxis(sy, sh, dy, dh, source.height, mirrorY)) return;
+
+  // The destination cut to the target; (ox, oy) is where the cut rectangle starts inside the draw.
+  int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+  int x1 = std::min(dx + dw, target.width), y1 = std::min(dy + dh, target.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  int ox = x0 - dx, oy = y0 - dy;
+  int width = x1 - x0, height = y1 - y0;
+
+  Surface& from = *source.surface;
+  // An alpha picture drawn opaque shows its colours with the alpha left out; a picture without
+  // alpha is opaque as it is, and the copy path is faster than blending it.
+  bool blendAlpha = call.transparent && from.alpha;
+  pixman_image_t* image = nullptr;
+  int srcX = 0, srcY = 0;
+  if (!scaled) {
+    image = blendAlpha ? from.Native() : from.Opaque();
+    pixman_image_ref(image);
+    srcX = source.x + sx + ox;
+    srcY = source.y + sy + oy;
+  } else {
+    image = CreateView(from, source.x + sx, source.y + sy, sw, sh, !blendAlpha);
+    double scaleX = static_cast<double>(sw) / dw, scaleY = static_cast<double>(sh) / dh;
+    pixman_transform_t transform;
+    pixman_transform_init_identity(&transform);
+    transform.matrix[0][0] = pixman_double_to_fixed(mirrorX ? -scaleX : scaleX);
+    transform.matrix[0][2] = pixman_double_to_fixed(mirrorX ? sw : 0);
+    transform.matrix[1][1] = pixman_double_to_fixed(mirrorY ? -scaleY : scaleY);
+    transform.matrix[1][2] = pixman_double_to_fixed(mirrorY ? sh : 0);
+    pixman_image_set_transform(image, &transform);
+    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    srcX = ox;
+    srcY = oy;
+  }
+
+  pixman_image_t* destination = target.Native();
+  bool bright = IsFullBrightness(state);
+  int parameter = std::clamp(state.blendParameter, 0, 255);
+  if (state.blendMode == 2) {
+    pixman_image_t* mask = nullptr;
+    if (!bright || parameter < 255)
+      mask = SolidMask(state.red * parameter / 255, state.green * parameter / 255, state.blue * parameter / 255,
+                       parameter, true);
+    pixman_image_composite32(PIXMAN_OP_ADD, image, mask, destination, srcX, srcY, 0, 0, x0, y0, width, height);
+    if (mask) pixman_image_unref(mask);
+  } else if (bright) {
+    pixman_image_t* mask = nullptr;
+    pixman_op_t op = blendAlpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+    if (state.blendMode == 1 && parameter < 255) {
+      mask = SolidMask(0, 0, 0, parameter, false);
+      op = PIXMAN_OP_OVER;
+    }
+    pixman_image_composite32(op, image, mask, destination, srcX, srcY, 0, 0, x0, y0, width, height);
+    if (mask) pixman_image_unref(mask);
+  } else if (!blendAlpha && !(state.blendMode == 1 && parameter < 255)) {
+    // Opaque and dimmed: each channel scaled on the way, alpha stays whole.
+    pixman_image_t* mask = SolidMask(state.red, state.green, state.blue, 255, true);
+    pixman_image_composite32(PIXMAN_OP_SRC, image, mask, destination, srcX, srcY, 0, 0, x0, y0, width, height);
+    pixman_image_unref(mask);
+  } else {
+    // Dimmed and blended: a component-alpha mask would also scale how much of the target shows
+    // through, so the colours are scaled into a scratch picture first and that is blended.
+    scratch_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    pixman_image_t* scratch =
+        pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, scratch_.data(), width * 4);
+    pixman_image_t* mask = SolidMask(state.red, state.green, state.blue, 255, true);
+    pixman_image_composite32(PIXMAN_OP_SRC, image, mask, scratch, srcX, srcY, 0, 0, 0, 0, width, height);
+    pixman_image_unref(mask);
+    pixman_image_t* fade = state.blendMode == 1 && parameter < 255 ? SolidMask(0, 0, 0, parameter, false) : nullptr;
+    pixman_image_composite32(PIXMAN_OP_OVER, scratch, fade, destination, 0, 0, 0, 0, x0, y0, width, height);
+    if (fade) pixman_image_unref(fade);
+    pixman_image_unref(scratch);
+  }
+  pixman_image_unref(image);
+}
+
+void Renderer::DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int width, int height,
+                        std::uint32_t color, const DrawState& state) {
+  int red = static_cast<int>((color >> 16) & 0xFF) * std::clamp(state.red, 0, 255) / 255;
+  int green = static_cast<int>((color >> 8) & 0xFF) * std::clamp(state.green, 0, 255) / 255;
+  int blue = static_cast<int>(color & 0xFF) * std::clamp(state.blue, 0, 255) / 255;
+  int alpha = state.blendMode == 0 ? 255 : std::clamp(state.blendParameter, 0, 255);
+  // A solid fill is premultiplied; for the additive mode the parameter is the strength.
+  red = red * alpha / 255;
+  green = green * alpha / 255;
+  blue = blue * alpha / 255;
+  pixman_color_t fill = {Channel16(red), Channel16(green), Channel16(blue), Channel16(alpha)};
+  pixman_image_t* solid = pixman_image_create_solid_fill(&fill);
+  pixman_image_composite32(state.blendMode == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, solid, mask, target.Native(), 0,
+                           0, 0, 0, x, y, width, height);
+  pixman_image_unref(solid);
+}
+
+}  // namespace tsumiki::kit

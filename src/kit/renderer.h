@@ -1,0 +1,56 @@
+// The software renderer: every draw of the kit, composited by pixman into a surface.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/surface.h"
+
+namespace tsumiki::kit {
+
+// The drawing state the game sets: brightness and blend mode.
+struct DrawState {
+  int red = 255;
+  int green = 255;
+  int blue = 255;
+  int blendMode = 0;  // 0 plain, 1 alpha blend by blendParameter, 2 additive
+  int blendParameter = 255;
+};
+
+// A rectangle of a surface that a handle draws from (a whole picture or a sub-image).
+struct SourceRect {
+  Surface* surface = nullptr;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// One draw: the part (sourceX, sourceY, sourceWidth, sourceHeight) of source, relative to its
+// rectangle, into (destX, destY, destWidth, destHeight) of target. A negative destination size
+// mirrors on that axis; a size that differs from the source's scales, nearest pixel.
+struct DrawCall {
+  int sourceX = 0;
+  int sourceY = 0;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  int destX = 0;
+  int destY = 0;
+  int destWidth = 0;
+  int destHeight = 0;
+  bool transparent = true;
+};
+
+class Renderer {
+ public:
+  void Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state);
+  // Paints color (0x00RRGGBB) through an 8-bit coverage mask placed at (x, y).
+  void DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int width, int height, std::uint32_t color,
+                const DrawState& state);
+  static void Clear(Surface& target);
+
+ private:
+  std::vector<std::uint32_t> scratch_;
+};
+
+}  // namespace tsumiki::kit

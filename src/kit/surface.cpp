@@ -1,0 +1,58 @@
+#include "kit/surface.h"
+
+#include <cstddef>
+
+namespace tsumiki::kit {
+
+Surface::Surface(int surfaceWidth, int surfaceHeight, bool withAlpha)
+    : width(surfaceWidth),
+      height(surfaceHeight),
+      alpha(withAlpha),
+      pixels(static_cast<std::size_t>(surfaceWidth) * static_cast<std::size_t>(surfaceHeight),
+             withAlpha ? 0u : 0xFF000000u) {}
+
+Surface::~Surface() {
+  if (native_) pixman_image_unref(native_);
+  if (opaque_) pixman_image_unref(opaque_);
+}
+
+pixman_image_t* Surface::Native() {
+  if (!native_) native_ = CreateView(*this, 0, 0, width, height, false);
+  return native_;
+}
+
+pixman_image_t* Surface::Opaque() {
+  if (!alpha) return Native();
+  if (!opaque_) opaque_ = CreateView(*this, 0, 0, width, height, true);
+  return opaque_;
+}
+
+pixman_image_t* CreateView(Surface& surface, int x, int y, int width, int height, bool opaque) {
+  std::uint32_t* start = surface.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width) +
+                         static_cast<std::size_t>(x);
+  return pixman_image_create_bits_no_clear(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, width, height, start,
+                                           surface.width * 4);
+}
+
+std::uint32_t Unpremultiply(std::uint32_t p) {
+  std::uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  if (a == 255) return p;
+  auto channel = [a](std::uint32_t c) {
+    std::uint32_t v = (c * 255 + a / 2) / a;
+    return v > 255 ? 255u : v;
+  };
+  return (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) | channel(p & 0xFF);
+}
+
+std::uint32_t Premultiply(std::uint32_t s) {
+  std::uint32_t a = s >> 24;
+  if (a == 255) return s;
+  auto channel = [a](std::uint32_t c) {
+    std::uint32_t t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+  };
+  return (a << 24) | (channel((s >> 16) & 0xFF) << 16) | (channel((s >> 8) & 0xFF) << 8) | channel(s & 0xFF);
+}
+
+}  // namespace tsumiki::kit

@@ -1,0 +1,42 @@
+// Pixel storage shared by the renderer, the picture cache and the back ends.
+#pragma once
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tsumiki::kit {
+
+// Premultiplied ARGB, 32 bits a pixel, rows packed. A picture without alpha keeps every alpha byte
+// at 0xFF, so it can be composited as a8r8g8b8 and take pixman's fast paths.
+struct Surface {
+  Surface(int surfaceWidth, int surfaceHeight, bool withAlpha);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  int width;
+  int height;
+  bool alpha;
+  std::vector<std::uint32_t> pixels;
+
+  // Views over the pixels, made on first use by the game thread (pixman images are not shared
+  // between threads): as stored, and with alpha ignored for opaque draws of an alpha picture.
+  pixman_image_t* Native();
+  pixman_image_t* Opaque();
+
+ private:
+  pixman_image_t* native_ = nullptr;
+  pixman_image_t* opaque_ = nullptr;
+};
+
+// A pixman image over a rectangle of a surface, sharing its pixels.
+pixman_image_t* CreateView(Surface& surface, int x, int y, int width, int height, bool opaque);
+
+// 0xAARRGGBB straight alpha from a stored pixel.
+std::uint32_t Unpremultiply(std::uint32_t premultiplied);
+// A stored pixel from 0xAARRGGBB straight alpha.
+std::uint32_t Premultiply(std::uint32_t straight);
+
+}  // namespace tsumiki::kit

@@ -1,0 +1,316 @@
+#include "kit/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tsumiki::kit {
+namespace {
+
+constexpr int kDefaultFontSize = 16;
+constexpr int kDefaultThickness = 6;
+constexpr std::size_t kLineCacheLines = 1024;
+constexpr const char* kPreferredFamily = "IPAGothic";
+constexpr const char* kFontPackage = "fonts-ipafont-gothic";
+
+// The file of a font of that family (or the preferred one) that can show Japanese, found through
+// fontconfig with lang=ja so that a Chinese face is never chosen for kanji; empty when none is.
+std::string FindJapaneseFont(const char* family) {
+  if (!FcInit()) return {};
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string file;
+  if (match) {
+    FcChar8* path = nullptr;
+    FcLangSet* languages = nullptr;
+    bool japanese = FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
+                    FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+    if (japanese && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+      file = reinterpret_cast<const char*>(path);
+    FcPatternDestroy(match);
+  }
+  return file;
+}
+
+// The next code point of a UTF-8 string; a byte that starts no valid sequence gives U+FFFD.
+char32_t NextCodePoint(std::string_view text, std::size_t& at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(at);
+  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
+    ++at;
+    return U'\uFFFD';
+  }
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    unsigned char next = byte(at + static_cast<std::size_t>(i));
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return U'\uFFFD';
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  at += static_cast<std::size_t>(length);
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return U'\uFFFD';
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// An 8-bit coverage mask with pixman's row alignment.
+struct Mask {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> words;
+  pixman_image_t* image = nullptr;
+
+  Mask() = default;
+  Mask(const Mask&) = delete;
+  Mask& operator=(const Mask&) = delete;
+  ~Mask() {
+    if (image) pixman_image_unref(image);
+  }
+};
+
+// Coverage from a rendered line: the alpha of a blended one, the set pixels of a solid one.
+std::unique_ptr<Mask> MaskOf(SDL_Surface* rendered) {
+  auto mask = std::make_unique<Mask>();
+  mask->width = rendered->w;
+  mask->height = rendered->h;
+  int stride = (rendered->w + 3) / 4 * 4;
+  mask->words.assign(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(rendered->h), 0);
+  auto* out = reinterpret_cast<std::uint8_t*>(mask->words.data());
+  SDL_LockSurface(rendered);
+  const auto* in = static_cast<const std::uint8_t*>(rendered->pixels);
+  bool blended = rendered->format->BytesPerPixel == 4;
+  for (int y = 0; y < rendered->h; ++y) {
+    const std::uint8_t* row = in + static_cast<std::ptrdiff_t>(y) * rendered->pitch;
+    std::uint8_t* to = out + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < rendered->w; ++x) {
+      if (blended) {
+        std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+        to[x] = static_cast<std::uint8_t>((p & rendered->format->Amask) >> rendered->format->Ashift);
+      } else {
+        to[x] = row[x] != 0 ? 0xFF : 0;
+      }
+    }
+  }
+  SDL_UnlockSurface(rendered);
+  mask->image = pixman_image_create_bits_no_clear(PIXMAN_a8, mask->width, mask->height, mask->words.data(), stride);
+  return mask;
+}
+
+struct Font {
+  TTF_Font* fill = nullptr;
+  TTF_Font* edge = nullptr;  // outlined fonts only: the same face with a stroke
+  int outline = 0;
+  bool antialiased = false;
+
+  Font() = default;
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+  ~Font() {
+    if (fill) TTF_CloseFont(fill);
+    if (edge) TTF_CloseFont(edge);
+  }
+};
+
+struct Line {
+  std::unique_ptr<Mask> fill;
+  std::unique_ptr<Mask> edge;
+};
+
+}  // namespace
+
+struct TextRenderer::Impl {
+  bool searched = false;
+  std::string defaultFile;
+  std::unordered_map<int, std::unique_ptr<Font>> fonts;  // 0 is the default font
+  int nextFont = 1;
+
+  using LineList = std::list<std::pair<std::string, Line>>;
+  LineList lines;  // most recently drawn first
+  std::unordered_map<std::string, LineList::iterator> lineIndex;
+
+  const std::string& DefaultFile() {
+    if (searched) return defaultFile;
+    searched = true;
+    if (const char* chosen = std::getenv("TSUMIKI_FONT"); chosen && *chosen) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(chosen, ec)) {
+        defaultFile = chosen;
+        return defaultFile;
+      }
+      std::fprintf(stderr, "tsumiki: TSUMIKI_FONT names %s, which is not a font file; using the system's\n", chosen);
+    }
+    defaultFile = FindJapaneseFont(kPreferredFamily);
+    if (defaultFile.empty())
+      std::fprintf(stderr, "tsumiki: no Japanese font found, text will not be drawn (install %s)\n", kFontPackage);
+    return defaultFile;
+  }
+
+  std::unique_ptr<Font> Open(const std::string& file, int size, int thickness, bool outlined, int edgeSize,
+                             bool italic, bool antialiased) {
+    auto font = std::make_unique<Font>();
+    font->antialiased = antialiased;
+    font->fill = TTF_OpenFont(file.c_str(), size);
+    if (!font->fill) {
+      std::fprintf(stderr, "tsumiki: font %s cannot be opened: %s\n", file.c_str(), TTF_GetError());
+      return nullptr;
+    }
+    int style = TTF_STYLE_NORMAL;
+    if (thickness > kDefaultThickness) style |= TTF_STYLE_BOLD;
+    if (italic) style |= TTF_STYLE_ITALIC;
+    TTF_SetFontStyle(font->fill, style);
+    if (outlined) {
+      font->outline = edgeSize > 0 ? edgeSize : std::max(1, (size + 12) / 24);
+      font->edge = TTF_OpenFont(file.c_str(), size);
+      if (font->edge) {
+        TTF_SetFontStyle(font->edge, style);
+        TTF_SetFontOutline(font->edge, font->outline);
+      }
+    }
+    return font;
+  }
+
+  Font* FontOf(int handle) {
+    auto it = fonts.find(handle);
+    if (it != fonts.end()) return it->second.get();
+    if (handle != 0) return nullptr;
+    const std::string& file = DefaultFile();
+    if (file.empty()) return nullptr;
+    std::unique_ptr<Font> font = Open(file, kDefaultFontSize, kDefaultThickness, false, 0, false, false);
+    Font* opened = font.get();
+    if (font) fonts.emplace(0, std::move(font));
+    return opened;
+  }
+
+  // The text with every character the font cannot show replaced by one it can, so that a missing
+  // glyph shows as a mark rather than as a gap.
+  static std::string Showable(TTF_Font* font, std::string_view text) {
+    char32_t replacement = TTF_GlyphIsProvided32(font, 0xFFFD)   ? 0xFFFD
+                           : TTF_GlyphIsProvided32(font, 0x25A1) ? 0x25A1
+                                                                 : U'?';
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+      char32_t cp = NextCodePoint(text, at);
+      if (cp == U' ' || cp == 0x3000 || TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)))
+        AppendUtf8(out, cp);
+      else
+        AppendUtf8(out, replacement);
+    }
+    return out;
+  }
+
+  static std::unique_ptr<Mask> Render(TTF_Font* font, const std::string& text, bool antialiased) {
+    SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* rendered =
+        antialiased ? TTF_RenderUTF8_Blended(font, text.c_str(), white) : TTF_RenderUTF8_Solid(font, text.c_str(), white);
+    if (!rendered) return nullptr;
+    std::unique_ptr<Mask> mask = MaskOf(rendered);
+    SDL_FreeSurface(rendered);
+    return mask;
+  }
+
+  const Line* LineOf(int handle, Font& font, std::string_view text) {
+    std::string key = std::to_string(handle);
+    key += '\n';
+    key.append(text);
+    auto it = lineIndex.find(key);
+    if (it != lineIndex.end()) {
+      lines.splice(lines.begin(), lines, it->second);
+      return &it->second->second;
+    }
+    std::string showable = Showable(font.fill, text);
+    Line line;
+    line.fill = Render(font.fill, showable, font.antialiased);
+    if (font.edge) line.edge = Render(font.edge, showable, font.antialiased);
+    lines.emplace_front(key, std::move(line));
+    lineIndex.emplace(std::move(key), lines.begin());
+    if (lines.size() > kLineCacheLines) {
+      lineIndex.erase(lines.back().first);
+      lines.pop_back();
+    }
+    return &lines.front().second;
+  }
+};
+
+TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
+
+TextRenderer::~TextRenderer() {
+  // Masks and fonts go before the caller shuts SDL_ttf down.
+  impl_->lineIndex.clear();
+  impl_->lines.clear();
+  impl_->fonts.clear();
+}
+
+int TextRenderer::CreateFont(const char* face, int size, int thickness, int fontType, int edgeSize, int italic) {
+  std::string file;
+  if (face && *face) file = FindJapaneseFont(face);
+  if (file.empty()) file = impl_->DefaultFile();
+  if (file.empty()) return -1;
+  if (size <= 0) size = kDefaultFontSize;
+  if (thickness < 0) thickness = kDefaultThickness;
+  bool outlined = fontType >= 0 && (fontType & 0x01) != 0;
+  bool antialiased = fontType >= 0 && (fontType & 0xF2) != 0;
+  std::unique_ptr<Font> font = impl_->Open(file, std::min(size, 512), thickness, outlined, edgeSize, italic != 0,
+                                           antialiased);
+  if (!font) return -1;
+  int handle = impl_->nextFont++;
+  impl_->fonts.emplace(handle, std::move(font));
+  return handle;
+}
+
+int TextRenderer::Draw(Renderer& renderer, Surface& target, int x, int y, std::string_view text, std::uint32_t color,
+                       std::uint32_t edgeColor, int font, const DrawState& state) {
+  Font* chosen = impl_->FontOf(font);
+  if (!chosen) return -1;
+  if (text.empty()) return 0;
+  const Line* line = impl_->LineOf(font, *chosen, text);
+  if (line->edge) {
+    const Mask& edge = *line->edge;
+    renderer.DrawMask(target, edge.image, x - chosen->outline, y - chosen->outline, edge.width, edge.height,
+                      edgeColor, state);
+  }
+  if (line->fill) {
+    const Mask& fill = *line->fill;
+    renderer.DrawMask(target, fill.image, x, y, fill.width, fill.height, color, state);
+  }
+  return 0;
+}
+
+}  // namespace tsumiki::kit

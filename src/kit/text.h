@@ -1,0 +1,30 @@
+// Text: a Japanese font found through fontconfig, rasterised by SDL2_ttf, lines cached.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "kit/renderer.h"
+
+namespace tsumiki::kit {
+
+class TextRenderer {
+ public:
+  TextRenderer();
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // A font handle (1, 2, ...), or -1 when no font can be found.
+  int CreateFont(const char* face, int size, int thickness, int fontType, int edgeSize, int italic);
+  // Draws one line with the default font (font 0) or a created one; -1 when nothing can be drawn.
+  int Draw(Renderer& renderer, Surface& target, int x, int y, std::string_view text, std::uint32_t color,
+           std::uint32_t edgeColor, int font, const DrawState& state);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tsumiki::kit

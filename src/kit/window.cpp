@@ -1,0 +1,339 @@
+#include "kit/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "kit/keyboard_map.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace tsumiki::kit {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFramesPerSecond = 60;
+// Vsync is believed only after this many presents have come no faster than 60 a second.
+constexpr int kVsyncProbeFrames = 30;
+constexpr double kFastestTrustedFrameMs = 15.0;
+constexpr Sint16 kStickThreshold = 16000;
+
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  fs::path screenshotFolder;
+  const Surface* shown = nullptr;
+  bool closeRequested = false;
+  bool held[256] = {};
+  bool enterSwallowed = false;  // Return pressed with Alt toggled full screen; hidden until released
+  std::vector<SDL_GameController*> controllers;
+
+  bool vsync = false;
+  int probed = 0;
+  std::uint64_t probeStart = 0;
+  std::uint64_t paceBase = 0;
+  std::uint64_t paceFrames = 0;
+
+  ~Impl() {
+    for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  // The largest whole multiple of the frame that fits the output, centred; never below 1.
+  SDL_Rect Placement() const {
+    int outputWidth = kWidth, outputHeight = kHeight;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    int scale = std::max(1, std::min(outputWidth / kWidth, outputHeight / kHeight));
+    SDL_Rect place{(outputWidth - kWidth * scale) / 2, (outputHeight - kHeight * scale) / 2, kWidth * scale,
+                   kHeight * scale};
+    return place;
+  }
+
+  void Render() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect place = Placement();
+    SDL_RenderCopy(renderer, texture, nullptr, &place);
+  }
+
+  void Pace() {
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    if (vsync) {
+      // Some drivers claim vsync and present at once, and a display without a refresh rate fakes
+      // one: the first presents show whether the waiting is real.
+      if (probed == 0) probeStart = now;
+      if (++probed == kVsyncProbeFrames) {
+        double averageMs = static_cast<double>(now - probeStart) * 1000.0 / static_cast<double>(frequency) /
+                           (kVsyncProbeFrames - 1);
+        if (averageMs < kFastestTrustedFrameMs) {
+          vsync = false;
+          SDL_RenderSetVSync(renderer, 0);
+          paceBase = now;
+          paceFrames = 0;
+        }
+      }
+      return;
+    }
+    if (paceBase == 0) {
+      paceBase = now;
+      paceFrames = 0;
+      return;
+    }
+    ++paceFrames;
+    std::uint64_t deadline = paceBase + paceFrames * frequency / kFramesPerSecond;
+    if (now > deadline + 2 * frequency / kFramesPerSecond) {
+      // Far behind (a stall, a dragged window): start counting again rather than rush to catch up.
+      paceBase = now;
+      paceFrames = 0;
+      return;
+    }
+    if (now >= deadline) return;
+    std::uint64_t spinFrom = frequency * 3 / 2000;  // the last 1.5 ms are spun for accuracy
+    if (deadline - now > spinFrom) {
+      auto sleepNs = static_cast<long long>((deadline - now - spinFrom) * 1000000000ULL / frequency);
+      std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
+    }
+    while (SDL_GetPerformanceCounter() < deadline) std::this_thread::yield();
+  }
+
+  void SaveScreenshot() {
+    if (!shown) return;
+    std::error_code ec;
+    fs::create_directories(screenshotFolder, ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::path file = screenshotFolder / (std::string("tsumiki-") + stamp + ".png");
+    for (int n = 2; fs::exists(file, ec); ++n)
+      file = screenshotFolder / (std::string("tsumiki-") + stamp + "-" + std::to_string(n) + ".png");
+    std::vector<std::uint32_t> pixels = shown->pixels;
+    for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+    if (WritePng(file, kWidth, kHeight, pixels))
+      std::fprintf(stderr, "tsumiki: screenshot saved as %s\n", file.c_str());
+    else
+      std::fprintf(stderr, "tsumiki: cannot save a screenshot as %s: %s\n", file.c_str(), SDL_GetError());
+  }
+
+  void ToggleFullScreen() {
+    bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  void ReadKeys() {
+    std::fill(std::begin(held), std::end(held), false);
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+      if (!state[scancode]) continue;
+      int code = GameKeyOfScancode(scancode);
+      if (code >= 0 && code < 256) held[code] = true;
+    }
+    if (enterSwallowed) {
+      if (state[SDL_SCANCODE_RETURN])
+        held[kKeyEnter] = false;
+      else
+        enterSwallowed = false;
+    }
+    for (SDL_GameController* pad : controllers) {
+      auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+      Sint16 stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+      Sint16 stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+      if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -kStickThreshold) held[kKeyUp] = true;
+      if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > kStickThreshold) held[kKeyDown] = true;
+      if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -kStickThreshold) held[kKeyLeft] = true;
+      if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > kStickThreshold) held[kKeyRight] = true;
+      if (button(SDL_CONTROLLER_BUTTON_A)) held[kKeyEnter] = true;
+      if (button(SDL_CONTROLLER_BUTTON_B)) held[kKeySpace] = true;
+      if (button(SDL_CONTROLLER_BUTTON_BACK)) held[kKeyEscape] = true;
+    }
+  }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder, std::string& error) {
+  // The kit turns SIGINT and SIGTERM into a close itself, in both back ends alike.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  bool driverChosen = set("SDL_VIDEODRIVER");
+  // Without these SDL would fall back to its invisible off-screen driver, and a game nobody can
+  // see is worse than a clear refusal.
+  if (!driverChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    error = "no display could be opened";
+    SDL_Quit();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->screenshotFolder = std::move(screenshotFolder);
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "tsumiki: game controllers unavailable: %s\n", SDL_GetError());
+
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale = std::clamp(std::min(usable.w * 9 / 10 / kWidth, usable.h * 9 / 10 / kHeight), 1, 4);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->window = SDL_CreateWindow("Tsumiki", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
+                                  kHeight * scale, flags);
+  if (!impl->window) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(impl->window, kWidth, kHeight);
+
+  // Vsync only where the display really refreshes about 60 times a second; anything else is paced here.
+  SDL_DisplayMode mode{};
+  bool sixtyHertz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+  Uint32 vsyncFlag = sixtyHertz ? SDL_RENDERER_PRESENTVSYNC : 0;
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(impl->renderer, &info);
+  impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  impl->texture =
+      SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  if (!impl->texture) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  impl->Render();
+  SDL_RenderPresent(impl->renderer);
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+void Window::Present(const Surface& frame) {
+  Impl& d = *impl_;
+  d.shown = &frame;
+  SDL_UpdateTexture(d.texture, nullptr, frame.pixels.data(), kWidth * 4);
+  d.Render();
+  SDL_RenderPresent(d.renderer);
+  d.Pace();
+}
+
+bool Window::Pump() {
+  Impl& d = *impl_;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        d.closeRequested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) d.closeRequested = true;
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.repeat) break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+          d.ToggleFullScreen();
+        } else if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+          d.ToggleFullScreen();
+          d.enterSwallowed = true;
+        } else if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
+          d.SaveScreenshot();
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) d.controllers.push_back(pad);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        SDL_GameController* gone = SDL_GameControllerFromInstanceID(event.cdevice.which);
+        auto it = std::find(d.controllers.begin(), d.controllers.end(), gone);
+        if (it != d.controllers.end()) {
+          SDL_GameControllerClose(*it);
+          d.controllers.erase(it);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  d.ReadKeys();
+  return d.closeRequested;
+}
+
+bool Window::IsKeyDown(int keyCode) const {
+  return keyCode >= 0 && keyCode < 256 && impl_->held[keyCode];
+}
+
+bool Window::ReadBack(std::uint32_t* pixels) {
+  Impl& d = *impl_;
+  // Drawn again, not presented: what a present leaves in the back buffer is undefined.
+  d.Render();
+  int outputWidth = 0, outputHeight = 0;
+  if (SDL_GetRendererOutputSize(d.renderer, &outputWidth, &outputHeight) != 0) return false;
+  std::vector<std::uint32_t> output(static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(outputHeight));
+  if (SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, output.data(), outputWidth * 4) != 0)
+    return false;
+  SDL_Rect place = d.Placement();
+  int scale = place.w / kWidth;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      int ox = place.x + x * scale + scale / 2, oy = place.y + y * scale + scale / 2;
+      std::uint32_t p = 0;
+      if (ox >= 0 && oy >= 0 && ox < outputWidth && oy < outputHeight)
+        p = output[static_cast<std::size_t>(oy) * static_cast<std::size_t>(outputWidth) + static_cast<std::size_t>(ox)];
+      pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = p | 0xFF000000u;
+    }
+  }
+  return true;
+}
+
+bool Window::FullScreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::SetFullScreen(bool on) {
+  SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::UsesVsync() const { return impl_->vsync; }
+
+fs::path DefaultScreenshotFolder() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && *dataHome == '/') return fs::path(dataHome) / "tsumiki" / "screenshots";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "tsumiki" / "screenshots";
+  return fs::path("screenshots");
+}
+
+}  // namespace tsumiki::kit

@@ -1,0 +1,44 @@
+// The window back end: an SDL window showing the finished frame, and its keyboard and controller.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "kit/surface.h"
+
+namespace tsumiki::kit {
+
+class Window {
+ public:
+  // Opens the window; nothing (and error says why) when there is no display.
+  static std::unique_ptr<Window> Open(bool fullScreen, std::filesystem::path screenshotFolder, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Uploads and shows one frame, then waits out the rest of its 1/60 s unless vsync already did.
+  // The frame must stay alive until the next Present: F12 saves it.
+  void Present(const Surface& frame);
+  // Handles the pending events; true once the window has been asked to close.
+  bool Pump();
+  bool IsKeyDown(int keyCode) const;
+  // What the window shows of the frame, read back from its renderer, one pixel per frame pixel
+  // (0xFFRRGGBB, 640 x 480 rows).
+  bool ReadBack(std::uint32_t* pixels);
+  bool FullScreen() const;
+  void SetFullScreen(bool on);
+  // True when Present waits for the display's refresh, false when it paces itself.
+  bool UsesVsync() const;
+
+ private:
+  struct Impl;
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Where F12 puts screenshots when the kit is not told: the user's data folder.
+std::filesystem::path DefaultScreenshotFolder();
+
+}  // namespace tsumiki::kit

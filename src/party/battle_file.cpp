@@ -1,0 +1,173 @@
+#include "party/battle_file.h"
+
+#include <array>
+#include <cstdio>
+
+#include "app/game.h"
+#include "app/tokenizer.h"
+#include "battle/board.h"
+#include "battle/movement.h"
+#include "kit/files.h"
+#include "party/character.h"
+#include "party/roster.h"
+#include "party/skill_list.h"
+
+namespace tsumiki {
+namespace {
+
+constexpr std::int32_t kHighestStep = 3;
+
+// What a battle file gives before any of it reaches the game, so that a refused battle changes
+// nothing but the warnings.
+struct ParsedBattle {
+  std::array<std::int32_t, kBoardCells> heights = {};
+  std::int32_t enemyCount = 0;
+  std::array<Combatant, kMaxSideSize> enemies;
+};
+
+std::string DescribeGridByte(int c) {
+  if (c == ' ') return "a space";
+  if (c == '\t') return "a tab";
+  if (c > ' ' && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c & 0xFF));
+  return std::string("the byte ") + hex;
+}
+
+// 100 cells one character at a time, row after row; line feeds are not cells.
+bool ReadGrid(Tokenizer& in, std::array<std::int32_t, kBoardCells>& heights) {
+  int cell = 0;
+  while (cell < kBoardCells) {
+    int c = in.ReadChar();
+    if (c < 0) {
+      in.Fail("the height grid ends after " + std::to_string(cell) + " cells", "100 cells of digits");
+      return false;
+    }
+    if (c == '\n') continue;
+    std::int32_t value = 0;
+    if (c >= '0' && c <= '9') {
+      value = c - '0';
+      if (value > kHighestStep) {
+        in.Warn("height " + std::to_string(value) + " counts as 3", "a height of 0 to 3");
+        value = kHighestStep;
+      }
+    } else {
+      in.Warn(DescribeGridByte(c) + " in the height grid counts as height 0 and shifts the cells after it",
+              "a digit 0 to 3");
+    }
+    heights[static_cast<std::size_t>(cell)] = value;
+    ++cell;
+  }
+  return true;
+}
+
+// One enemy group; false when the file stopped before its image base name.
+bool ReadEnemy(Game& game, Tokenizer& in, Combatant& enemy) {
+  std::string baseName;
+  if (!in.ReadWord(baseName, kNameBytes, "the image base name of an enemy")) return false;
+  enemy.spriteImage = game.kit.LoadImageFile(SpritePictureName(baseName), 0);
+  enemy.faceImage = game.kit.LoadImageFile(FacePictureName(baseName), 0);
+  enemy.cutInImage = game.kit.LoadImageFile(CutInPictureName(baseName), 0);
+  if (!in.ReadWord(enemy.name, kNameBytes, "the display name of an enemy")) return true;
+  for (int i = 0; i < kAttributeCount; ++i) {
+    if (!in.ReadInt(enemy.attributes[static_cast<std::size_t>(i)], "an attribute of an enemy")) return true;
+  }
+  ReadSkillList(in, enemy.skills);
+  return true;
+}
+
+void ReleaseCombatantImages(Game& game, Combatant& combatant) {
+  for (int* image : {&combatant.spriteImage, &combatant.faceImage, &combatant.cutInImage}) {
+    if (*image != 0) game.kit.ReleaseImage(*image, 0);
+    // Cleared, so that a second release cannot free a handle the kit has since given to another picture.
+    *image = 0;
+  }
+}
+
+bool Refuse(Game& game, std::string_view fileName, std::string_view why) {
+  game.warnings.Warn(fileName, 0, 0, "the battle cannot be fought: " + std::string(why));
+  return false;
+}
+
+}  // namespace
+
+std::string BattleFileName(std::int32_t battleNumber) {
+  return "data\\battledata\\戦闘" + std::to_string(battleNumber) + ".txt";
+}
+
+bool LoadBattle(Game& game, std::int32_t battleNumber) {
+  std::string fileName = BattleFileName(battleNumber);
+  FileRead file = ReadGameFile(game.kit.GameFolder(), fileName);
+  if (file.status != FileStatus::Ok) {
+    return Refuse(game, fileName, std::string("the file cannot be read: ") + FileStatusText(file.status));
+  }
+  return LoadBattleFromBytes(game, battleNumber, file.bytes, fileName);
+}
+
+bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view bytes,
+                         std::string_view fileName) {
+  Party& party = game.party;
+  if (party.partyCount <= 0) return Refuse(game, fileName, "the party is empty");
+
+  Tokenizer in(bytes, std::string(fileName), game.warnings);
+  ParsedBattle parsed;
+  if (!ReadGrid(in, parsed.heights)) return Refuse(game, fileName, "the height grid is incomplete");
+
+  std::int32_t listed = 0;
+  if (!in.ReadInt(listed, "the number of enemies")) return Refuse(game, fileName, "no enemy is listed");
+  if (listed <= 0) {
+    in.Warn(std::to_string(listed) + " enemies", "1 to 5 enemies");
+    return Refuse(game, fileName, "no enemy is listed");
+  }
+  if (listed > kMaxSideSize) {
+    in.Warn(std::to_string(listed) + " enemies are more than a side holds; the first 5 are kept", "1 to 5");
+    listed = kMaxSideSize;
+  }
+  for (std::int32_t j = 0; j < listed; ++j) {
+    Combatant& enemy = parsed.enemies[static_cast<std::size_t>(j)];
+    enemy.column = j;
+    enemy.row = 0;
+    if (!ReadEnemy(game, in, enemy)) break;
+    parsed.enemyCount = j + 1;
+  }
+  if (parsed.enemyCount == 0) return Refuse(game, fileName, "no enemy is listed");
+  if (parsed.enemyCount < listed) {
+    game.warnings.Warn(fileName, 0, 0,
+                       "the file lists " + std::to_string(listed) + " enemies but ends after " +
+                           std::to_string(parsed.enemyCount));
+  }
+  if (!in.Failed() && !in.AtEnd()) in.Warn("text after the last enemy is ignored");
+
+  std::copy(parsed.heights.begin(), parsed.heights.end(), game.board.heights);
+  party.enemyCount = parsed.enemyCount;
+  for (std::int32_t j = 0; j < parsed.enemyCount; ++j) {
+    auto slot = static_cast<std::size_t>(j);
+    party.enemyCombatants[slot] = std::move(parsed.enemies[slot]);
+  }
+  for (std::int32_t i = 0; i < party.partyCount; ++i) {
+    auto slot = static_cast<std::size_t>(i);
+    const CharacterSheet& sheet = party.partySheets[slot];
+    Combatant& member = party.partyCombatants[slot];
+    member.attributes = sheet.attributes;
+    member.modifiers = {};  // the sheet's vitality modifier never reaches a battle
+    member.faceImage = sheet.faceImage;
+    member.spriteImage = sheet.spriteImage;
+    member.cutInImage = sheet.cutInImage;
+    member.name = sheet.name;
+    member.column = i;
+    member.row = kBoardSize - 1;
+    member.skills = sheet.skills;
+  }
+  party.battleNumber = battleNumber;
+  RedrawBoard(game);
+  ComputeHighGroundDistance(game);
+  return true;
+}
+
+void ReleaseEnemyImages(Game& game) {
+  for (std::int32_t j = 0; j < game.party.enemyCount && j < kMaxSideSize; ++j) {
+    ReleaseCombatantImages(game, game.party.enemyCombatants[static_cast<std::size_t>(j)]);
+  }
+}
+
+}  // namespace tsumiki

@@ -1,0 +1,29 @@
+#include "party/skill_list.h"
+
+#include <string>
+
+#include "app/tokenizer.h"
+#include "party/skills.h"
+
+namespace tsumiki {
+
+void ReadSkillList(Tokenizer& in, std::vector<std::int32_t>& skills) {
+  std::int32_t count = 0;
+  if (!in.ReadInt(count, "the number of skills")) return;
+  if (count < 0) {
+    in.Warn("a negative number of skills reads no skill", "0 or more");
+    return;
+  }
+  // The count bounds the loop but reserves nothing: a huge count over a short file stops at its end.
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t id = 0;
+    if (!in.ReadInt(id, "a skill id")) return;
+    if (id < 0 || id >= kSkillCount) {
+      in.Warn("skill id " + std::to_string(id) + " is not a skill and is left out", "0 to 15");
+      continue;
+    }
+    skills.push_back(id);
+  }
+}
+
+}  // namespace tsumiki

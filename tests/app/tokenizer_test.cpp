@@ -1,0 +1,238 @@
+#include "app/tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/diagnostics.h"
+
+namespace tsumiki {
+namespace {
+
+Diagnostics QuietDiagnostics() {
+  Diagnostics diagnostics;
+  diagnostics.quiet = true;
+  return diagnostics;
+}
+
+struct Reader {
+  explicit Reader(std::string_view bytes) : tokens(bytes, "data\\test.txt", warnings) {}
+  Diagnostics warnings = QuietDiagnostics();
+  Tokenizer tokens;
+};
+
+// Shift-JIS bytes of a few characters used below.
+constexpr const char* kA = "\x82\xA0";   // あ
+constexpr const char* kI = "\x82\xA2";   // い
+constexpr const char* kSo = "\x83\x5C";  // ソ: its second byte is the byte of a backslash
+
+TEST(TokenizerTest, NumbersWithSignsAndLimits) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool ok;
+    std::int32_t value;
+    const char* warning;  // part of the warning when not ok
+  };
+  const Case cases[] = {
+      {"zero", "0", true, 0, ""},
+      {"plus sign", "+5", true, 5, ""},
+      {"minus sign", "-12", true, -12, ""},
+      {"leading zeros", "007", true, 7, ""},
+      {"largest", "2147483647", true, std::numeric_limits<std::int32_t>::max(), ""},
+      {"smallest", "-2147483648", true, std::numeric_limits<std::int32_t>::min(), ""},
+      {"one past the largest", "2147483648", false, 0, "does not fit 32 bits"},
+      {"one past the smallest", "-2147483649", false, 0, "does not fit 32 bits"},
+      {"far past 64 bits", "999999999999999999999999999999", false, 0, "does not fit 32 bits"},
+      {"sign alone", "-", false, 0, "is not a number"},
+      {"two signs", "+-3", false, 0, "is not a number"},
+      {"digits then letters", "12ab", false, 0, "is not a number"},
+      {"a fraction", "1.5", false, 0, "is not a number"},
+      {"a word", "abc", false, 0, "is not a number"},
+      {"full-width digits", "\x82\x50", false, 0, "is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reader r(c.text);
+    std::int32_t value = -99;
+    EXPECT_EQ(r.tokens.ReadInt(value, "the count"), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+      EXPECT_TRUE(r.warnings.All().empty());
+    } else {
+      EXPECT_EQ(value, -99) << "a failed read must leave the value alone";
+      ASSERT_EQ(r.warnings.All().size(), 1u);
+      EXPECT_NE(r.warnings.All()[0].what.find(c.warning), std::string::npos) << r.warnings.All()[0].what;
+      EXPECT_NE(r.warnings.All()[0].what.find("the count"), std::string::npos);
+      EXPECT_TRUE(r.tokens.Failed());
+    }
+  }
+}
+
+TEST(TokenizerTest, AFailureStopsEveryLaterReadWithOneWarning) {
+  Reader r("1 x 2 word");
+  std::int32_t value = 0;
+  ASSERT_TRUE(r.tokens.ReadInt(value, "first"));
+  EXPECT_FALSE(r.tokens.ReadInt(value, "second"));
+  EXPECT_FALSE(r.tokens.ReadInt(value, "third"));
+  std::string word = "kept";
+  EXPECT_FALSE(r.tokens.ReadWord(word, 31, "a name"));
+  EXPECT_EQ(word, "kept");
+  EXPECT_EQ(r.tokens.ReadChar(), -1);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(r.warnings.All().size(), 1u) << "only the token that stopped the file is reported";
+}
+
+TEST(TokenizerTest, WordsAreDecodedAndCutAtACharacterBoundary) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t maxBytes;
+    std::string expected;  // UTF-8
+    bool warned;
+  };
+  const Case cases[] = {
+      {"ascii word", "zizi", 31, "zizi", false},
+      {"two characters", std::string(kA) + kI, 31, "あい", false},
+      {"exactly the limit", std::string(kA) + kI, 4, "あい", false},
+      {"a two-byte character straddling the limit", std::string("a") + kA + kI, 4, "aあ", true},
+      {"limit inside the first character", std::string(kA), 1, "", true},
+      {"a trail byte that is a backslash byte", std::string(kSo) + "x", 31, "ソx", false},
+      {"ascii cut", "abcdef", 3, "abc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reader r(c.text);
+    std::string word;
+    EXPECT_TRUE(r.tokens.ReadWord(word, c.maxBytes, "the name"));
+    EXPECT_EQ(word, c.expected);
+    EXPECT_EQ(r.tokens.LastWordBytes(), c.text.size());
+    EXPECT_EQ(r.warnings.All().size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_NE(r.warnings.All()[0].what.find("cut"), std::string::npos);
+    }
+  }
+}
+
+TEST(TokenizerTest, LineEndsOfEveryKindCountOneLine) {
+  // LF, CR LF and a lone CR each end one line; two line ends in a row leave an empty line.
+  Reader r("1\n2\r\n3\r4\r\n\r\n5");
+  std::vector<int> lines;
+  std::int32_t value = 0;
+  while (r.tokens.ReadInt(value, "n")) {
+    lines.push_back(r.tokens.Line());
+    EXPECT_EQ(r.tokens.Column(), 1);
+  }
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 4, 6}));
+}
+
+TEST(TokenizerTest, CharactersFoldCrLfIntoOneLineFeed) {
+  Reader r("12\r\n3\r4");
+  std::string read;
+  for (int c = r.tokens.ReadChar(); c >= 0; c = r.tokens.ReadChar())
+    read += static_cast<char>(c);
+  EXPECT_EQ(read, "12\n3\n4");
+  EXPECT_EQ(r.tokens.Line(), 3);
+  EXPECT_FALSE(r.tokens.Failed()) << "the end of the file is not a failure of the character read";
+}
+
+TEST(TokenizerTest, ColumnsCountCharactersAndNameTheBadToken) {
+  // あい is four bytes but two columns: the bad token stands at column 4 of line 2.
+  Reader r(std::string("7\n") + kA + kI + " x");
+  std::int32_t value = 0;
+  std::string word;
+  ASSERT_TRUE(r.tokens.ReadInt(value, "count"));
+  EXPECT_EQ(r.tokens.Line(), 1);
+  EXPECT_EQ(r.tokens.Column(), 1);
+  ASSERT_TRUE(r.tokens.ReadWord(word, 31, "name"));
+  EXPECT_EQ(r.tokens.Column(), 1);
+  EXPECT_FALSE(r.tokens.ReadInt(value, "the level"));
+  ASSERT_EQ(r.warnings.All().size(), 1u);
+  const Diagnostic& d = r.warnings.All()[0];
+  EXPECT_EQ(d.file, "data\\test.txt");
+  EXPECT_EQ(d.line, 2);
+  EXPECT_EQ(d.column, 4);
+  EXPECT_EQ(FormatDiagnostic(d).rfind("data\\test.txt:2:4: 'x' is not a number for the level", 0), 0u)
+      << FormatDiagnostic(d);
+}
+
+TEST(TokenizerTest, ByteOrderMarkIsSkippedWithAWarning) {
+  Reader r(
+      "\xEF\xBB\xBF"
+      "42 7");
+  std::int32_t value = 0;
+  ASSERT_TRUE(r.tokens.ReadInt(value, "n"));
+  EXPECT_EQ(value, 42);
+  EXPECT_EQ(r.tokens.Column(), 1) << "the mark takes no column";
+  ASSERT_EQ(r.warnings.All().size(), 1u);
+  EXPECT_NE(r.warnings.All()[0].what.find("byte-order mark"), std::string::npos);
+}
+
+TEST(TokenizerTest, NulBytes) {
+  {
+    SCOPED_TRACE("inside a word: left out, with a warning");
+    Reader r(std::string("ab\0c next", 9));
+    std::string word;
+    ASSERT_TRUE(r.tokens.ReadWord(word, 31, "the name"));
+    EXPECT_EQ(word, "abc");
+    EXPECT_EQ(r.warnings.All().size(), 1u);
+    ASSERT_TRUE(r.tokens.ReadWord(word, 31, "the next"));
+    EXPECT_EQ(word, "next");
+  }
+  {
+    SCOPED_TRACE("inside a number: not a number");
+    Reader r(
+        std::string("1\0"
+                    "2",
+                    3));
+    std::int32_t value = 0;
+    EXPECT_FALSE(r.tokens.ReadInt(value, "n"));
+    EXPECT_EQ(r.warnings.All().size(), 1u);
+  }
+}
+
+TEST(TokenizerTest, EndOfFile) {
+  struct Case {
+    const char* what;
+    const char* text;
+  };
+  const Case cases[] = {{"empty", ""},
+                        {"white space only", " \t\r\n \n"},
+                        {"after a Ctrl-Z",
+                         "\x1A"
+                         "5 6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reader r(c.text);
+    EXPECT_TRUE(r.tokens.AtEnd());
+    std::int32_t value = 3;
+    EXPECT_FALSE(r.tokens.ReadInt(value, "the count"));
+    EXPECT_EQ(value, 3);
+    ASSERT_EQ(r.warnings.All().size(), 1u);
+    EXPECT_NE(r.warnings.All()[0].what.find("ends before the count"), std::string::npos);
+    EXPECT_EQ(r.tokens.ReadChar(), -1);
+  }
+}
+
+TEST(TokenizerTest, CtrlZEndsTheFileAsTextModeReadsIt) {
+  Reader r("3 4\x1A garbage");
+  std::int32_t a = 0, b = 0;
+  ASSERT_TRUE(r.tokens.ReadInt(a, "a"));
+  ASSERT_TRUE(r.tokens.ReadInt(b, "b"));
+  EXPECT_TRUE(r.tokens.AtEnd());
+  EXPECT_TRUE(r.warnings.All().empty());
+}
+
+TEST(TokenizerTest, AtEndDoesNotEatTheNextToken) {
+  Reader r("  5");
+  EXPECT_FALSE(r.tokens.AtEnd());
+  std::int32_t value = 0;
+  ASSERT_TRUE(r.tokens.ReadInt(value, "n"));
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(r.tokens.Column(), 3);
+}
+
+}  // namespace
+}  // namespace tsumiki
