@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "replay %s (%zu bytes)\n", file.c_str(), bytes.size());
     // A copy of exactly the file's size, so that AddressSanitizer sees a read past its end.
     std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
-    LLVMFuzzerTestOneInput(input.empty() ? nullptr : input.data(), input.size());
+    static std::uint8_t none = 0;
+    LLVMFuzzerTestOneInput(input.empty() ? &none : input.data(), input.size());
   }
   std::printf("%zu inputs replayed\n", files.size());
   return 0;

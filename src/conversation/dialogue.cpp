@@ -48,6 +48,7 @@ void ApplyConditions(Game& game) {
   Conversation& talk = game.talk;
   while (IsValidNode(game, talk.currentNode) && !NodeConditionsHold(game, talk.currentNode)) {
     talk.currentNode += 1;
+    QueueNodeEvents(game, talk.currentNode);
   }
 }
 

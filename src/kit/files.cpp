@@ -45,13 +45,32 @@ std::optional<std::vector<std::string>> SplitName(std::string_view name) {
   return parts;
 }
 
+// ASCII letters folded; bytes of 0x80 and above (every byte of a multi-byte UTF-8 character) kept.
 std::string Lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The same for Shift-JIS bytes: the second byte of a character can be a letter ('A' is 0x41 in
+// ア, 0x83 0x41) and must not be folded, or ア would match the file of another character.
+std::string LowerSjis(std::string_view s) {
+  std::string out(s);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(out[i]);
+    if (SjisCharLength(b) == 2) {
+      ++i;
+    } else if (b >= 'A' && b <= 'Z') {
+      out[i] = static_cast<char>(b - 'A' + 'a');
+    }
+  }
   return out;
 }
 
 // One component inside folder: as written, then any letter case, then the raw Shift-JIS bytes.
+// Among several entries that differ only in case the first in byte order wins, whatever order the
+// file system lists them in.
 std::optional<fs::path> FindComponent(const fs::path& folder, const std::string& part) {
   if (part == ".") return folder;
   std::error_code ec;
@@ -59,17 +78,17 @@ std::optional<fs::path> FindComponent(const fs::path& folder, const std::string&
   if (fs::exists(exact, ec)) return exact;
   std::optional<std::string> sjis = EncodeSjis(part);
   std::string lowered = Lower(part);
-  std::string loweredSjis = sjis ? Lower(*sjis) : std::string();
-  std::optional<fs::path> caseMatch;
-  std::optional<fs::path> sjisMatch;
+  std::string loweredSjis = sjis ? LowerSjis(*sjis) : std::string();
+  std::optional<std::string> caseMatch;
+  std::optional<std::string> sjisMatch;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    std::string loweredEntry = Lower(entry);
-    if (!caseMatch && loweredEntry == lowered) caseMatch = it->path();
-    if (!sjisMatch && sjis && (entry == *sjis || loweredEntry == loweredSjis)) sjisMatch = it->path();
+    if (Lower(entry) == lowered && (!caseMatch || entry < *caseMatch)) caseMatch = entry;
+    if (sjis && LowerSjis(entry) == loweredSjis && (!sjisMatch || entry < *sjisMatch)) sjisMatch = entry;
   }
-  if (caseMatch) return caseMatch;
-  return sjisMatch;
+  if (caseMatch) return folder / *caseMatch;
+  if (sjisMatch) return folder / *sjisMatch;
+  return std::nullopt;
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ namespace {
 
 using kit::Surface;
 
-constexpr double kFrameMilliseconds = 1000.0 / 60.0;
 // The clock starts here rather than at 0, which the game reads as "not started".
-constexpr double kClockStart = 1000.0;
+constexpr long long kClockStart = 1000;
 // Larger pictures are refused rather than risk an allocation the size of the memory.
 constexpr long long kMaxImagePixels = 1LL << 26;
 
@@ -73,8 +72,9 @@ struct Kit::Impl {
   std::unique_ptr<kit::TextRenderer> text;
 
   // Headless: the virtual clock and the keys of the current frame.
+  // The time is worked out from the frame count, so 60 frames are exactly 1000 ms and no rounding
+  // builds up over a long run.
   int frame = 0;
-  double clock = kClockStart;
   FrameInput input;
   bool closed = false;
 
@@ -176,7 +176,6 @@ int Kit::PlatformInit() {
   sigaction(SIGTERM, &action, &d.oldTerminate);
   d.started = true;
   d.frame = 0;
-  d.clock = kClockStart;
   d.input = FrameInput{};
   d.closed = false;
   d.target = kBackBuffer;
@@ -212,7 +211,6 @@ int Kit::PumpMessages() {
   }
   if (d.input.close) d.closed = true;
   int result = d.closed ? 1 : 0;
-  d.clock += kFrameMilliseconds;
   ++d.frame;
   d.input = d.options.input ? d.options.input(d.frame) : FrameInput{};
   return result;
@@ -247,7 +245,7 @@ void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
 
 int Kit::NowMilliseconds() {
   Impl& d = *impl_;
-  if (!d.window) return static_cast<int>(d.clock);
+  if (!d.window) return static_cast<int>((kClockStart + static_cast<long long>(d.frame) * 1000 / 60) & 0x7FFFFFFF);
   std::uint64_t elapsed = SDL_GetTicks64() - d.startTicks + static_cast<std::uint64_t>(kClockStart);
   int now = static_cast<int>(elapsed & 0x7FFFFFFF);
   return now == 0 ? 1 : now;

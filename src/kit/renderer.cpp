@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tsumiki::kit {
 namespace {
@@ -84,18 +85,35 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
     srcX = source.x + sx + ox;
     srcY = source.y + sy + oy;
   } else {
-    image = CreateView(from, source.x + sx, source.y + sy, sw, sh, !blendAlpha);
-    double scaleX = static_cast<double>(sw) / dw, scaleY = static_cast<double>(sh) / dh;
-    pixman_transform_t transform;
-    pixman_transform_init_identity(&transform);
-    transform.matrix[0][0] = pixman_double_to_fixed(mirrorX ? -scaleX : scaleX);
-    transform.matrix[0][2] = pixman_double_to_fixed(mirrorX ? sw : 0);
-    transform.matrix[1][1] = pixman_double_to_fixed(mirrorY ? -scaleY : scaleY);
-    transform.matrix[1][2] = pixman_double_to_fixed(mirrorY ? sh : 0);
-    pixman_image_set_transform(image, &transform);
-    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    srcX = ox;
-    srcY = oy;
+    // Scaled or mirrored: the nearest source pixel of each destination pixel's centre, worked out
+    // in integers so that every size lands on the same pixels, gathered into a scratch picture
+    // that then takes the same blending path as an unscaled draw.
+    columns_.resize(static_cast<std::size_t>(width));
+    for (int j = 0; j < width; ++j) {
+      long long i = ox + j;
+      int s = static_cast<int>((2 * i + 1) * sw / (2LL * dw));
+      columns_[static_cast<std::size_t>(j)] = source.x + sx + (mirrorX ? sw - 1 - s : s);
+    }
+    std::uint32_t forceOpaque = blendAlpha ? 0u : 0xFF000000u;
+    stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    int lastRow = -1;
+    for (int r = 0; r < height; ++r) {
+      long long i = oy + r;
+      int t = static_cast<int>((2 * i + 1) * sh / (2LL * dh));
+      int row = source.y + sy + (mirrorY ? sh - 1 - t : t);
+      std::uint32_t* out = stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
+      if (row == lastRow) {
+        std::memcpy(out, out - width, static_cast<std::size_t>(width) * 4);
+        continue;
+      }
+      lastRow = row;
+      const std::uint32_t* in = from.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(from.width);
+      const int* column = columns_.data();
+      for (int j = 0; j < width; ++j) out[j] = in[column[j]] | forceOpaque;
+    }
+    image = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, stretched_.data(), width * 4);
+    srcX = 0;
+    srcY = 0;
   }
 
   pixman_image_t* destination = target.Native();

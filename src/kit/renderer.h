@@ -51,6 +51,8 @@ class Renderer {
 
  private:
   std::vector<std::uint32_t> scratch_;
+  std::vector<std::uint32_t> stretched_;
+  std::vector<int> columns_;
 };
 
 }  // namespace tsumiki::kit

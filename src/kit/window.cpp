@@ -186,6 +186,10 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
     error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+  // Only the display system that is named is tried: a failed attempt at the other one prints
+  // lines of its own, and a missing display should say so once.
+  if (!driverChosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!driverChosen && !set("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     SDL_Quit();

@@ -45,7 +45,9 @@ struct Case {
                                          kFlat[5], kFlat[6], kFlat[7], kFlat[8], kFlat[9]};
 };
 
-BattleEvent Fx(int row, int column, std::int32_t image) { return {row, K::EffectEvent, column, image, 0}; }
+BattleEvent Fx(int row, int column, std::int32_t image) {
+  return {row, K::EffectEvent, column, image, 0};
+}
 
 SkillDefinition Skill(int attribute, std::vector<SkillEffect> effects, std::int32_t image = 7) {
   return SkillDefinition{attribute, std::move(effects), image};
@@ -248,8 +250,8 @@ TEST_F(ResolveActionTest, AppliesTheRuleOfPowersResistancesAndFalls) {
        {{0, Skill(A::Wisdom, {{-1, A::Vitality, -1}, {-1, A::Strength, -1}})}},
        0,
        0,
-       {"アキラは" + kPoison + "を使った!", "ゴブリンの体力が2減った!", "ゴブリンは倒れた!", "スライムの体力が2減った!",
-        "スライムの筋力が2減った!"},
+       {"アキラは" + kPoison + "を使った!", "ゴブリンの体力が2減った!", "ゴブリンは倒れた!",
+        "スライムの体力が2減った!", "スライムの筋力が2減った!"},
        {Fx(5, 4, 7), Fx(4, 4, 2), Fx(4, 4, 22), Fx(4, 5, 2), Fx(4, 5, 21)},
        {{2, A::Vitality, -2}, {2, A::Strength, 0}, {3, A::Vitality, -2}, {3, A::Strength, -2}}},
       {"a fallen combatant is passed over",
@@ -309,7 +311,8 @@ TEST_F(ResolveActionTest, AppliesTheRuleOfPowersResistancesAndFalls) {
        {Fx(4, 4, 7), Fx(4, 4, 2), Fx(4, 4, 22), {4, K::WinEvent, 4, 22, 0}},
        {{1, A::Vitality, -2}}},
       {"two leaders in one action: the first to fall decides, the second is not touched",
-       {Unit("アキラ", 4, 6, {}, {{A::Vitality, 2}}), Unit("ミナ", 0, 9), Unit("ケン", 4, 5, {0}, {{A::Wisdom, 40}})},
+       {Unit("アキラ", 4, 6, {}, {{A::Vitality, 2}}), Unit("ミナ", 0, 9),
+        Unit("ケン", 4, 5, {0}, {{A::Wisdom, 40}})},
        {Unit("オーガ", 4, 4, {}, {{A::Vitality, 2}})},
        {{0, Skill(A::Wisdom, {{-1, A::Vitality, -1}, {1, A::Vitality, -1}})}},
        0,
@@ -318,7 +321,8 @@ TEST_F(ResolveActionTest, AppliesTheRuleOfPowersResistancesAndFalls) {
        {Fx(5, 4, 7), Fx(4, 4, 2), Fx(4, 4, 22), {4, K::WinEvent, 4, 22, 0}},
        {{0, A::Vitality, 0}, {3, A::Vitality, -2}}},
       {"within one line the leaders are met in slot order: the party's leader first loses",
-       {Unit("アキラ", 4, 6, {}, {{A::Vitality, 2}}), Unit("ミナ", 4, 5, {0}, {{A::Wisdom, 40}, {A::Vitality, 2}})},
+       {Unit("アキラ", 4, 6, {}, {{A::Vitality, 2}}),
+        Unit("ミナ", 4, 5, {0}, {{A::Wisdom, 40}, {A::Vitality, 2}})},
        {Unit("オーガ", 0, 0)},
        {{0, Skill(A::Wisdom, {{1, A::Vitality, -1}})}},
        0,
@@ -334,7 +338,8 @@ TEST_F(ResolveActionTest, AppliesTheRuleOfPowersResistancesAndFalls) {
     SetHeights(game, c.heights);
     LineUp(game, c.party, c.enemies);
     game.skillDefinitions.clear();
-    for (const auto& [id, skill] : c.skills) SetSkill(game, id, skill);
+    for (const auto& [id, skill] : c.skills)
+      SetSkill(game, id, skill);
     game.battle.roundCounter = c.round;
 
     std::vector<BattleEvent> events = ResolveAction(game, c.actor);
@@ -378,7 +383,8 @@ TEST_F(ResolveActionTest, SkillIdsOutsideTheTableAreNotUsed) {
   // Would catch an index past the skill table for a corrupt id.
   FlatBoard(game);
   LineUp(game, {Unit("アキラ", 4, 5, {99}), Unit("ミナ", 5, 5, {-4})}, {Unit("オーガ", 4, 4)});
-  for (int id = 0; id < kSkillCount; ++id) SetSkill(game, id, Skill(A::Wisdom, {{-1, A::Vitality, -1}}));
+  for (int id = 0; id < kSkillCount; ++id)
+    SetSkill(game, id, Skill(A::Wisdom, {{-1, A::Vitality, -1}}));
   EXPECT_TRUE(ResolveAction(game, 0).empty());
   EXPECT_TRUE(ResolveAction(game, 1).empty());
   EXPECT_TRUE(game.log.pending.empty());

@@ -22,23 +22,25 @@ constexpr std::uint32_t kAllClearRed = 0xFFFF0000;
 inline void WriteSmallGame(const TempGameFolder& folder, const std::string& scenario = {}) {
   std::string city = "40 20\n";
   for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 40; ++x) city += "0 ";
+    for (int x = 0; x < 40; ++x)
+      city += "0 ";
     city += "\n";
   }
   city += "1\n0 mura 1 31 13 talk\n";
   folder.WriteText("data\\city1.txt", city);
   folder.WriteText("data\\stalk.txt", !scenario.empty() ? scenario
-                                                         : "3\n"
-                                                           "0 0 0 0 こんにちは\n"
-                                                           "1 0 0 0 歩こう\n"
-                                                           "2 0 0 0 さようなら\n"
-                                                           "0 face 村人\n"
-                                                           "1\n"
-                                                           "0 1 0 1 33 12\n");
+                                                        : "3\n"
+                                                          "0 0 0 0 こんにちは\n"
+                                                          "1 0 0 0 歩こう\n"
+                                                          "2 0 0 0 さようなら\n"
+                                                          "0 face 村人\n"
+                                                          "1\n"
+                                                          "0 1 0 1 33 12\n");
   folder.WriteText("data\\charactersheet\\first.txt", "1 hero\n");
   folder.WriteText("data\\charactersheet\\hero-save.txt", "zizi 勇者 10 10 10 10 10 10 10 10 10 0 0 1 0\n");
   std::string battle;
-  for (int row = 0; row < 10; ++row) battle += "0000000000\n";
+  for (int row = 0; row < 10; ++row)
+    battle += "0000000000\n";
   battle += "1 teki 敵 10 10 10 10 10 10 10 10 10 1 0\n";
   folder.WriteText("data\\battledata\\戦闘1.txt", battle);
   folder.WritePicture("pict\\clear!.jpg", 640, 480, kAllClearRed);
@@ -53,8 +55,8 @@ struct LoopRig {
     options.backend = KitBackend::Headless;
     options.gameFolder = folder;
     options.decodeAhead = false;
-    options.input = [this](int frame) {
-      auto it = plan.find(frame);
+    options.input = [this](int frameNumber) {
+      auto it = plan.find(frameNumber);
       return it == plan.end() ? FrameInput{} : it->second;
     };
     kit = std::make_unique<Kit>(std::move(options));
@@ -72,7 +74,8 @@ struct LoopRig {
     return RunFrame(*game);
   }
   void RunFrames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
+    for (int i = 0; i < count; ++i)
+      Frame();
   }
 
   std::map<int, FrameInput> plan;

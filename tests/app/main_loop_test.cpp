@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,7 +120,7 @@ TEST(MainLoopTest, EscapeOrAClosedWindowInAnyStateWritesTheProgressFile) {
     LoopRig& rig = s.rig;
     // Each state is reached the way the game reaches it: frame 1 marks the person, frame 2
     // talks to it, frame 4 enters node 1 and its scene; a battle comes from the queue.
-    rig.Hold(2, {kKeyEnter});
+    if (c.state == GameState::Dialogue || c.state == GameState::Scene) rig.Hold(2, {kKeyEnter});
     if (c.state == GameState::Scene) rig.Hold(4, {kKeyEnter});
     int last = c.state == GameState::Scene ? 5 : 3;
     if (c.close) {
@@ -154,13 +155,14 @@ TEST(MainLoopTest, RunGameEndsOnEscapeWithExitCodeZero) {
   EXPECT_EQ(s.rig.kit->PumpMessages(), -1) << "the kit was shut down";
 }
 
-TEST(MainLoopTest, AWindowClosedDuringStartUpStillRunsTheExit) {
+TEST(MainLoopTest, ACloseDuringStartUpSkipsTheLoopButStillRunsTheExit) {
   SmallGame s;
-  s.rig.kit->PlatformInit();
-  s.rig.plan[1].close = true;
-  // The close button pressed before the first frame is reported by start-up's own pump only
-  // when the kit already holds it; the headless kit loads it there, so frame 1 reports it.
+  // A SIGTERM is the kit's close request; raised once the kit has its handler, it reaches the
+  // message pump at the end of start-up.
+  ASSERT_EQ(s.rig.kit->PlatformInit(), 0);
+  std::raise(SIGTERM);
   EXPECT_EQ(RunGame(s.game()), 0);
+  EXPECT_EQ(s.rig.frame, 0);
   EXPECT_EQ(s.ProgressFile(), "0\n");
 }
 
@@ -246,7 +248,7 @@ TEST(MainLoopTest, AFrameEndedAtOnceLeavesThePreviousPictureOnScreen) {
 TEST(MainLoopTest, TheAllClearKeys) {
   struct Case {
     const char* what;
-    std::vector<int> previous;  // held in the frame before
+    std::vector<int> previous;  // held in the frame before, on the field
     std::vector<int> keys;
     std::int32_t state;
     std::size_t listSize;
@@ -267,9 +269,9 @@ TEST(MainLoopTest, TheAllClearKeys) {
     s.rig.Hold(3, {kKeyEscape});
     ASSERT_EQ(s.rig.Start(), StartUpResult::Ok);
     s.game().clearList.assign(19, 5);
+    s.rig.Frame();  // on the field, where Enter alone starts nothing: the person is not marked yet
+    ASSERT_EQ(s.game().gameState, GameState::Field);
     s.game().gameState = GameState::AllClear;
-    s.rig.Frame();
-    ASSERT_EQ(s.game().gameState, GameState::AllClear);
     FrameResult result = s.rig.Frame();
     EXPECT_EQ(s.game().gameState, c.state);
     EXPECT_EQ(s.game().clearList.size(), c.listSize);

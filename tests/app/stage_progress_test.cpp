@@ -153,7 +153,8 @@ TEST(StageProgressTest, AFileThatCannotBeWrittenGivesOneWarningAndTheExitStillSu
     EXPECT_EQ(warnings[0].file, "data\\clearstage.txt");
     EXPECT_NE(warnings[0].what.find("cannot be written"), std::string::npos) << warnings[0].what;
     EXPECT_FALSE(fs::is_regular_file(folder.FilePath("data\\clearstage.txt")));
-    fs::permissions(folder.FilePath("data"), fs::perms::owner_all, fs::perm_options::add);
+    std::error_code ignored;
+    fs::permissions(folder.FilePath("data"), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
 }
 

@@ -142,8 +142,12 @@ TEST_F(PlanEnemyMoveTest, EachSlotFollowsItsRule) {
 
 TEST_F(PlanEnemyMoveTest, AnEnemyNearestToThePartyLeaderWhereItStandsStaysPut) {
   // Would catch a planner that never considers staying, or walks off to an equal cell.
-  Plan({"", kLeaderBoard, {Unit("アキラ", 4, 9), Unit("ミナ", 3, 9), Unit("ケン", 5, 9)},
-        {Unit("オーガ", 0, 0), Unit("ゴブリン", 9, 0), Mover("スライム", 4, 8, 40)}, 2, {4, 8}});
+  Plan({"",
+        kLeaderBoard,
+        {Unit("アキラ", 4, 9), Unit("ミナ", 3, 9), Unit("ケン", 5, 9)},
+        {Unit("オーガ", 0, 0), Unit("ゴブリン", 9, 0), Mover("スライム", 4, 8, 40)},
+        2,
+        {4, 8}});
   EXPECT_TRUE(game.search.plannedRoute.empty());
   ASSERT_FALSE(game.search.reachableCells.empty());
   EXPECT_EQ(game.search.reachableCells.front().column, 4);
@@ -154,8 +158,12 @@ TEST_F(PlanEnemyMoveTest, AnEnemyTooSlowToMovePlansNothing) {
   // Agility 19 gives allowance 0: no search at all, so nothing of an earlier plan is left over.
   game.search.plannedRoute = {MoveCode::Down, MoveCode::Down};
   game.search.reachableCells = {{1, 1}, {2, 2}};
-  Plan({"", kLeaderBoard, {Unit("アキラ", 4, 9)}, {Unit("オーガ", 0, 0), Unit("ゴブリン", 9, 0), Mover("スライム", 4, 3, 19)},
-        2, {4, 3}});
+  Plan({"",
+        kLeaderBoard,
+        {Unit("アキラ", 4, 9)},
+        {Unit("オーガ", 0, 0), Unit("ゴブリン", 9, 0), Mover("スライム", 4, 3, 19)},
+        2,
+        {4, 3}});
   EXPECT_TRUE(game.search.plannedRoute.empty());
   EXPECT_TRUE(game.search.reachableCells.empty());
 }
@@ -163,13 +171,14 @@ TEST_F(PlanEnemyMoveTest, AnEnemyTooSlowToMovePlansNothing) {
 TEST_F(PlanEnemyMoveTest, CandidatesTheRulesCannotTellApartGoByTheSearchOrder) {
   // With (5,4) closed, (4,4) and (5,3) are both 7 from the party's leader and on the same step,
   // and the enemy's own cell is 8. Would catch an ordering that picks either one by chance.
-  const Case c{"",
-               {"0000000000", "0000000000", "0000000000", "0000000000", "0000000000", "0000000000",
-                "0000000000", "0000000000", "0000000000", "0000000000"},
-               {Unit("アキラ", 6, 9)},
-               {Unit("オーガ", 0, 0), Unit("ゴブリン", 9, 0), Mover("スライム", 4, 3, 20), Unit("コボルト", 5, 4)},
-               2,
-               {0, 0}};
+  const Case c{
+      "",
+      {"0000000000", "0000000000", "0000000000", "0000000000", "0000000000", "0000000000", "0000000000",
+       "0000000000", "0000000000", "0000000000"},
+      {Unit("アキラ", 6, 9)},
+      {Unit("オーガ", 0, 0), Unit("ゴブリン", 9, 0), Mover("スライム", 4, 3, 20), Unit("コボルト", 5, 4)},
+      2,
+      {0, 0}};
   Plan(c);
   const auto& cells = game.search.reachableCells;
   auto at = [&](int column, int row) {

@@ -21,11 +21,14 @@ constexpr std::uint32_t kGrey = 0xFF808080u;
 
 std::vector<std::string> ScenarioPaths(const Game& game) {
   std::vector<std::string> paths;
-  for (const Walker& walker : game.city.people) paths.push_back(walker.scenarioPath);
+  for (const Walker& walker : game.city.people)
+    paths.push_back(walker.scenarioPath);
   return paths;
 }
 
-std::string Sjis(std::string_view utf8) { return EncodeSjis(utf8).value(); }
+std::string Sjis(std::string_view utf8) {
+  return EncodeSjis(utf8).value();
+}
 
 TEST(CityFileNames, AreThreeDigitTilesAndDecimalCities) {
   struct Case {
@@ -74,7 +77,8 @@ TEST(LoadCity, ReadsTheGridRowByRowAndBlocksFromTileThree) {
 TEST(LoadCity, KeepsThePeopleWhoseConditionsHold) {
   // 45 kanji are 90 Shift-JIS bytes (135 in UTF-8); 44 are 88.
   std::string kanji44;
-  for (int i = 0; i < 44; ++i) kanji44 += "村";
+  for (int i = 0; i < 44; ++i)
+    kanji44 += "村";
   const std::string name89(89, 'n');
   struct Case {
     const char* what;
@@ -84,31 +88,73 @@ TEST(LoadCity, KeepsThePeopleWhoseConditionsHold) {
     const char* warning;  // a fragment of the expected warning, or nullptr for none
   };
   const Case cases[] = {
-      {"a person with no conditions is always placed", 0, "1  0 man 1 2 3 talk", {"data\\stalk.txt"}, nullptr},
-      {"a failing condition skips the person, and the next entry is read from its own start", 0,
-       "2  1 1 5 man 1 2 3 a   0 wom 2 4 4 5 5 b", {"data\\sb.txt"}, nullptr},
-      {"every pair is read even after the first one failed", 0, "2  2 1 5 0 1 man 1 2 3 a  0 x 1 1 1 b",
-       {"data\\sb.txt"}, nullptr},
-      {"all pairs hold: flag 0 starts at 1, flag 1 was set to 5", 5, "1  2 1 5 0 1 man 1 2 3 a", {"data\\sa.txt"},
+      {"a person with no conditions is always placed",
+       0,
+       "1  0 man 1 2 3 talk",
+       {"data\\stalk.txt"},
+       nullptr},
+      {"a failing condition skips the person, and the next entry is read from its own start",
+       0,
+       "2  1 1 5 man 1 2 3 a   0 wom 2 4 4 5 5 b",
+       {"data\\sb.txt"},
+       nullptr},
+      {"every pair is read even after the first one failed",
+       0,
+       "2  2 1 5 0 1 man 1 2 3 a  0 x 1 1 1 b",
+       {"data\\sb.txt"},
+       nullptr},
+      {"all pairs hold: flag 0 starts at 1, flag 1 was set to 5",
+       5,
+       "1  2 1 5 0 1 man 1 2 3 a",
+       {"data\\sa.txt"},
        nullptr},
       {"one pair of two fails", 5, "1  2 1 5 0 0 man 1 2 3 a", {}, nullptr},
-      {"a flag number beyond 9 fails its condition", 0, "2  1 10 0 m 1 1 1 a  0 m 1 1 1 b", {"data\\sb.txt"},
+      {"a flag number beyond 9 fails its condition",
+       0,
+       "2  1 10 0 m 1 1 1 a  0 m 1 1 1 b",
+       {"data\\sb.txt"},
        "flag number 10"},
-      {"a negative flag number fails its condition", 0, "2  1 -1 0 m 1 1 1 a  0 m 1 1 1 b", {"data\\sb.txt"},
+      {"a negative flag number fails its condition",
+       0,
+       "2  1 -1 0 m 1 1 1 a  0 m 1 1 1 b",
+       {"data\\sb.txt"},
        "flag number -1"},
-      {"a person without route points is left out", 0, "2  0 man 0 a  0 man 1 1 1 b", {"data\\sb.txt"},
+      {"a person without route points is left out",
+       0,
+       "2  0 man 0 a  0 man 1 1 1 b",
+       {"data\\sb.txt"},
        "0 route points"},
-      {"a negative route point count is left out and reads no points", 0, "2  0 man -3 a  0 man 1 1 1 b",
-       {"data\\sb.txt"}, "-3 route points"},
-      {"a scenario name of 89 bytes fits", 0, "1  0 m 1 1 1 " + name89, {"data\\s" + name89 + ".txt"}, nullptr},
-      {"a scenario name of 90 bytes leaves the person out", 0, "2  0 m 1 1 1 " + name89 + "x  0 m 1 1 1 b",
-       {"data\\sb.txt"}, "90 bytes"},
-      {"the limit counts Shift-JIS bytes, not UTF-8 ones", 0, "1  0 m 1 1 1 " + Sjis(kanji44),
-       {"data\\s" + kanji44 + ".txt"}, nullptr},
-      {"45 kanji are 90 bytes", 0, "1  0 m 1 1 1 " + Sjis(kanji44 + "村"), {}, "90 bytes"},
-      {"two people may start on the same cell", 0, "2  0 m 1 3 3 a  0 m 1 3 3 b", {"data\\sa.txt", "data\\sb.txt"},
+      {"a negative route point count is left out and reads no points",
+       0,
+       "2  0 man -3 a  0 man 1 1 1 b",
+       {"data\\sb.txt"},
+       "-3 route points"},
+      {"a scenario name of 89 bytes fits",
+       0,
+       "1  0 m 1 1 1 " + name89,
+       {"data\\s" + name89 + ".txt"},
        nullptr},
-      {"a negative condition count reads no pairs", 0, "1  -2 m 1 1 1 a", {"data\\sa.txt"}, "negative condition"},
+      {"a scenario name of 90 bytes leaves the person out",
+       0,
+       "2  0 m 1 1 1 " + name89 + "x  0 m 1 1 1 b",
+       {"data\\sb.txt"},
+       "90 bytes"},
+      {"the limit counts Shift-JIS bytes, not UTF-8 ones",
+       0,
+       "1  0 m 1 1 1 " + Sjis(kanji44),
+       {"data\\s" + kanji44 + ".txt"},
+       nullptr},
+      {"45 kanji are 90 bytes", 0, "1  0 m 1 1 1 " + Sjis(kanji44 + "村"), {}, "90 bytes"},
+      {"two people may start on the same cell",
+       0,
+       "2  0 m 1 3 3 a  0 m 1 3 3 b",
+       {"data\\sa.txt", "data\\sb.txt"},
+       nullptr},
+      {"a negative condition count reads no pairs",
+       0,
+       "1  -2 m 1 1 1 a",
+       {"data\\sa.txt"},
+       "negative condition"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,7 +226,8 @@ TEST(LoadCity, ALaterLoadReplacesThePeopleAndReleasesTheirPictures) {
   EXPECT_EQ(field.game.city.people[0].scenarioPath, "data\\sthird.txt");
   int width = 0;
   int height = 0;
-  for (int sheet : oldSheets) EXPECT_FALSE(field.game.kit.ImageSize(sheet, width, height)) << "sheet " << sheet;
+  for (int sheet : oldSheets)
+    EXPECT_FALSE(field.game.kit.ImageSize(sheet, width, height)) << "sheet " << sheet;
 }
 
 TEST(LoadCity, ReadsEachTileFileOnceAcrossCellsAndLoads) {
@@ -265,7 +312,8 @@ TEST(LoadCity, ALoadAfterOtherCitiesPaintsWhatAFirstLoadPaints) {
     SCOPED_TRACE(c.what);
     FieldGame reloaded;
     writeTiles(reloaded);
-    for (const std::string* text : c.before) reloaded.Load(text ? *text : std::string("0 0 0"));
+    for (const std::string* text : c.before)
+      reloaded.Load(text ? *text : std::string("0 0 0"));
     reloaded.Load(*c.last);
     FieldGame fresh;
     writeTiles(fresh);
@@ -276,8 +324,8 @@ TEST(LoadCity, ALoadAfterOtherCitiesPaintsWhatAFirstLoadPaints) {
       for (int x = 0; x < kMapImageSize && differences < 5; x += 10)
         if (reloaded.Map(x, y) != fresh.Map(x, y)) {
           ++differences;
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << reloaded.Map(x, y) << " instead of "
-                        << fresh.Map(x, y);
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << reloaded.Map(x, y)
+                        << " instead of " << fresh.Map(x, y);
         }
   }
 }
@@ -302,32 +350,83 @@ TEST(LoadCity, SurvivesBadFiles) {
     const char* warning;
   };
   const Case cases[] = {
-      {"a word among the tiles keeps the cells before it and frees the rest", "2 2  0 3 x 3  1 0 a 1 0 0 s", 2, 2,
-       {}, {{1, 0, 1}}, "'x' is not a number"},
-      {"the file ends inside the tiles", "3 2  3 0 3", 3, 2, {}, {{0, 0, 1}, {2, 0, 1}}, "ends before a tile"},
-      {"the file ends inside a person: the people before it stay", "1 1  0  2  0 m 1 0 0 a  0 m 2 0 0", 1, 1,
-       {"data\\sa.txt"}, {}, "ends before a route point"},
-      {"a word for a condition count", "1 1  0  2  0 m 1 0 0 a  one m 1 0 0 b", 1, 1, {"data\\sa.txt"}, {},
+      {"a word among the tiles keeps the cells before it and frees the rest",
+       "2 2  0 3 x 3  1 0 a 1 0 0 s",
+       2,
+       2,
+       {},
+       {{1, 0, 1}},
+       "'x' is not a number"},
+      {"the file ends inside the tiles",
+       "3 2  3 0 3",
+       3,
+       2,
+       {},
+       {{0, 0, 1}, {2, 0, 1}},
+       "ends before a tile"},
+      {"the file ends inside a person: the people before it stay",
+       "1 1  0  2  0 m 1 0 0 a  0 m 2 0 0",
+       1,
+       1,
+       {"data\\sa.txt"},
+       {},
+       "ends before a route point"},
+      {"a word for a condition count",
+       "1 1  0  2  0 m 1 0 0 a  one m 1 0 0 b",
+       1,
+       1,
+       {"data\\sa.txt"},
+       {},
        "'one' is not a number"},
-      {"a people count far beyond the file", "1 1  3  2147483647  0 m 1 0 0 a", 1, 1, {"data\\sa.txt"},
-       {{0, 0, 1}}, "ends before the condition count"},
-      {"a route point count far beyond the file", "1 1  0  1  0 m 2147483647 0 0 1 1", 1, 1, {}, {},
+      {"a people count far beyond the file",
+       "1 1  3  2147483647  0 m 1 0 0 a",
+       1,
+       1,
+       {"data\\sa.txt"},
+       {{0, 0, 1}},
+       "ends before the condition count"},
+      {"a route point count far beyond the file",
+       "1 1  0  1  0 m 2147483647 0 0 1 1",
+       1,
+       1,
+       {},
+       {},
        "ends before a route point"},
       {"a condition count far beyond the file", "1 1  0  1  2147483647 1 1", 1, 1, {}, {}, "ends before"},
-      {"a width above 60 refuses the file", "61 1  0  1  0 m 1 0 0 a", 0, 0, {},
-       {}, "61 x 1"},
+      {"a width above 60 refuses the file", "61 1  0  1  0 m 1 0 0 a", 0, 0, {}, {}, "61 x 1"},
       {"a height above 60 refuses the file", "1 61  0  1  0 m 1 0 0 a", 0, 0, {}, {}, "1 x 61"},
       {"a negative width refuses the file", "-1 2  1  0 m 1 0 0 a", 0, 0, {}, {}, "-1 x 2"},
       {"an empty file is an empty city", "", 0, 0, {}, {}, "ends before the city width"},
-      {"width 0 reads no tiles and goes straight to the people", "0 5  1  0 m 1 0 0 a", 0, 5, {"data\\sa.txt"}, {},
+      {"width 0 reads no tiles and goes straight to the people",
+       "0 5  1  0 m 1 0 0 a",
+       0,
+       5,
+       {"data\\sa.txt"},
+       {},
        nullptr},
       {"height 0 reads no tiles either", "7 0  1  0 m 1 0 0 a", 7, 0, {"data\\sa.txt"}, {}, nullptr},
-      {"tile numbers outside 0 to 199 block their cell", "3 1  200 -1 199  0", 3, 1, {},
-       {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}}, "tile number 200"},
-      {"a number too large for 32 bits", "1 1  99999999999  0", 1, 1, {}, {}, "too large"},
-      {"tokens after the last person", "1 1  0  1  0 m 1 0 0 a  0 extra", 1, 1, {"data\\sa.txt"}, {},
+      {"tile numbers outside 0 to 199 block their cell",
+       "3 1  200 -1 199  0",
+       3,
+       1,
+       {},
+       {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}},
+       "tile number 200"},
+      {"a number too large for 32 bits", "1 1  99999999999  0", 1, 1, {}, {}, "32 bits"},
+      {"tokens after the last person",
+       "1 1  0  1  0 m 1 0 0 a  0 extra",
+       1,
+       1,
+       {"data\\sa.txt"},
+       {},
        "goes on after the last person"},
-      {"a negative people count reads nobody", "1 1  0  -4  0 m 1 0 0 a", 1, 1, {}, {}, "negative number of people"},
+      {"a negative people count reads nobody",
+       "1 1  0  -4  0 m 1 0 0 a",
+       1,
+       1,
+       {},
+       {},
+       "negative number of people"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,7 +434,8 @@ TEST(LoadCity, SurvivesBadFiles) {
     CityMap& city = field.game.city;
     auto started = std::chrono::steady_clock::now();
     field.Load(c.text, 3);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the load ran on a count";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2))
+        << "the load ran on a count";
     EXPECT_EQ(city.cityNumber, 3);
     EXPECT_EQ(city.width, c.width);
     EXPECT_EQ(city.height, c.height);
@@ -343,13 +443,14 @@ TEST(LoadCity, SurvivesBadFiles) {
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
         bool blocked = false;
-        for (const CellTile& b : c.blocked) blocked = blocked || (b.x == x && b.y == y);
+        for (const CellTile& b : c.blocked)
+          blocked = blocked || (b.x == x && b.y == y);
         EXPECT_EQ(city.occupancy[x][y], blocked ? 1 : 0) << "cell " << x << "," << y;
       }
     if (c.warning) {
-      EXPECT_TRUE(field.Warned(c.warning)) << (field.game.warnings.All().empty()
-                                                   ? std::string("no warning")
-                                                   : FormatDiagnostic(field.game.warnings.All().front()));
+      EXPECT_TRUE(field.Warned(c.warning))
+          << (field.game.warnings.All().empty() ? std::string("no warning")
+                                                : FormatDiagnostic(field.game.warnings.All().front()));
     } else {
       EXPECT_TRUE(field.game.warnings.All().empty());
     }

@@ -39,7 +39,8 @@ void FieldGame::WriteSpriteSheet(std::string_view name, std::uint32_t base) cons
 
 void FieldGame::WriteScenario(std::string_view name, int lines) const {
   std::string text = std::to_string(lines) + "\n";
-  for (int i = 0; i < lines; ++i) text += std::to_string(i) + " 0 0 0 line" + std::to_string(i) + "\n";
+  for (int i = 0; i < lines; ++i)
+    text += std::to_string(i) + " 0 0 0 line" + std::to_string(i) + "\n";
   text += "-1\n0\n";
   folder.WriteText("data\\s" + std::string(name) + ".txt", text);
 }
@@ -55,7 +56,8 @@ bool FieldGame::Frame(std::initializer_list<int> held) {
 }
 
 void FieldGame::Frames(int count, std::initializer_list<int> held) {
-  for (int i = 0; i < count; ++i) Frame(held);
+  for (int i = 0; i < count; ++i)
+    Frame(held);
 }
 
 void FieldGame::Draw() {
@@ -64,8 +66,12 @@ void FieldGame::Draw() {
   DrawField(game);
 }
 
-std::uint32_t FieldGame::Screen(int x, int y) const { return game.kit.PixelAt(kBackBuffer, x, y); }
-std::uint32_t FieldGame::Map(int x, int y) const { return game.kit.PixelAt(game.city.mapImage, x, y); }
+std::uint32_t FieldGame::Screen(int x, int y) const {
+  return game.kit.PixelAt(kBackBuffer, x, y);
+}
+std::uint32_t FieldGame::Map(int x, int y) const {
+  return game.kit.PixelAt(game.city.mapImage, x, y);
+}
 
 bool FieldGame::Warned(std::string_view fragment) const {
   for (const Diagnostic& d : game.warnings.All())
@@ -76,10 +82,12 @@ bool FieldGame::Warned(std::string_view fragment) const {
 std::string CityText(int width, int height, std::int32_t fill, const std::vector<CellTile>& changes,
                      std::string_view people) {
   std::vector<std::int32_t> tiles(static_cast<std::size_t>(width * height), fill);
-  for (const CellTile& change : changes) tiles[static_cast<std::size_t>(change.y * width + change.x)] = change.tile;
+  for (const CellTile& change : changes)
+    tiles[static_cast<std::size_t>(change.y * width + change.x)] = change.tile;
   std::string text = std::to_string(width) + " " + std::to_string(height) + "\n";
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) text += std::to_string(tiles[static_cast<std::size_t>(y * width + x)]) + " ";
+    for (int x = 0; x < width; ++x)
+      text += std::to_string(tiles[static_cast<std::size_t>(y * width + x)]) + " ";
     text += "\n";
   }
   text += people;

@@ -15,7 +15,8 @@ namespace {
 // A free 12 x 12 city with tile 3 (blocked) wherever asked, and the given people.
 std::string OpenCity(const std::vector<CellTile>& blocked, std::string_view people) {
   std::vector<CellTile> changes;
-  for (CellTile b : blocked) changes.push_back({b.x, b.y, 3});
+  for (CellTile b : blocked)
+    changes.push_back({b.x, b.y, 3});
   return CityText(12, 12, 0, changes, people);
 }
 
@@ -98,7 +99,9 @@ TEST(HeroGlide, OneStepGlidesNineFramesAndTheStandingPoseWaitsForItsEnd) {
     field.Frame();
     ++glideFrames;
     float moved = field.game.hero.drawnPosition.x - before;
-    if (glideFrames < 9) EXPECT_NEAR(moved, 0.12f, 1e-4f) << "frame " << glideFrames;
+    if (glideFrames < 9) {
+      EXPECT_NEAR(moved, 0.12f, 1e-4f) << "frame " << glideFrames;
+    }
     // Released keys do not stop the glide or reset the counter while it lasts.
     EXPECT_EQ(field.game.hero.animationCounter, glideFrames);
   }
@@ -241,7 +244,8 @@ TEST(PersonMarks, APersonCrossingABlockedCellFreesIt) {
   PlaceHero(field.game, 7, 8);
   EXPECT_EQ(field.game.city.occupancy[3][2], 1);
   const Walker& walker = field.game.city.people[0];
-  for (int frame = 0; frame < 100 && walker.position.x != 4.0f; ++frame) field.Frame();
+  for (int frame = 0; frame < 100 && walker.position.x != 4.0f; ++frame)
+    field.Frame();
   ASSERT_EQ(walker.position.x, 4.0f);
   EXPECT_EQ(field.game.city.occupancy[3][2], 0);
   EXPECT_EQ(field.game.city.occupancy[4][2], 100);
@@ -259,10 +263,8 @@ TEST(PersonRange, PeopleMoreThanTenCellsAwayStandStillAndLeaveTheirCellsFree) {
     bool moves;
   };
   const Case cases[] = {
-      {"exactly ten cells in x", 15, 5, true},
-      {"exactly ten cells in y", 5, 15, true},
-      {"eleven cells in x", 16, 5, false},
-      {"eleven cells in y", 5, 16, false},
+      {"exactly ten cells in x", 15, 5, true}, {"exactly ten cells in y", 5, 15, true},
+      {"eleven cells in x", 16, 5, false},     {"eleven cells in y", 5, 16, false},
       {"eleven cells left", -6, 5, false},
   };
   for (const Case& c : cases) {
@@ -316,7 +318,8 @@ TEST(PersonYield, APersonWalkingAtTheHeroStopsBelowOneCellAndGoesOnWhenHeLeaves)
     float x = walker.position.x;
     float y = walker.position.y;
     field.Frame();
-    EXPECT_TRUE(walker.position.x != x || walker.position.y != y) << "still waiting after the hero stepped aside";
+    EXPECT_TRUE(walker.position.x != x || walker.position.y != y)
+        << "still waiting after the hero stepped aside";
     EXPECT_NE(walker.animationCounter, kStandingPose);
   }
 }
@@ -452,7 +455,9 @@ TEST(SwitchCity, DigitKeysLoadTheirCityInEveryStateAndPlaceTheHero) {
     EXPECT_EQ(game.hero.facing, Facing::Left);
     EXPECT_EQ(game.hero.animationCounter, 13);
     EXPECT_EQ(game.gameState, GameState::Battle);
-    if (c.city == 2) EXPECT_EQ(game.city.height, 3);
+    if (c.city == 2) {
+      EXPECT_EQ(game.city.height, 3);
+    }
   }
 }
 

@@ -28,6 +28,13 @@ std::string GridLines(const Grid& grid, const char* lineEnd) {
   return text;
 }
 
+std::string RepeatedRow(const char* row, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i)
+    text += std::string(row) + "\n";
+  return text;
+}
+
 std::string HeightRow(const Game& game, int row) {
   std::string out;
   for (int column = 0; column < kBoardSize; ++column)
@@ -91,11 +98,7 @@ TEST(BattleFile, ReadsTheGridCellForCell) {
       {"one line of 100 digits", oneLine + "\n" + twoEnemies, true, kStepped, 2, false},
       {"the count may follow the grid on its line", oneLine + " " + twoEnemies, true, kStepped, 2, false},
       {"a space is a cell of height 0 and shifts the rest",
-       "1 11111111\n" +
-           GridLines({"1111111111", "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
-                      "1111111111", "1111111111", "1111111111"},
-                     "\n") +
-           twoEnemies,
+       "1 11111111\n" + RepeatedRow("1111111111", 9) + twoEnemies,
        true,
        {"1011111111", "1111111111", "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
         "1111111111", "1111111111", "1111111111"},

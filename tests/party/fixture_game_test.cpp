@@ -108,7 +108,7 @@ TEST_F(FixtureGame, TheFirstBattleLoadsWithItsBoardPainted) {
     ADD_FAILURE() << FormatDiagnostic(d);
   EXPECT_EQ(game.party.enemyCount, 3);
   EXPECT_EQ(game.party.enemyCombatants[0].name, "ゴブリン隊長");
-  EXPECT_EQ(game.party.enemyCombatants[0].skills, (std::vector<std::int32_t>{6}));
+  EXPECT_EQ(game.party.enemyCombatants[0].skills, (std::vector<std::int32_t>{5, 6}));
   EXPECT_EQ(game.party.enemyCombatants[2].skills, (std::vector<std::int32_t>{9}));
   // The grid has Windows line ends; it reads as written.
   const char* rows[] = {"3322100000", "3221000000", "2110000122", "1000001233", "0000001233",

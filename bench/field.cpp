@@ -1,0 +1,176 @@
+// The field's costs as shares of a 60 Hz frame: loading a full 60 x 60 city with 20 people the
+// first time and again (digit 1 held reloads city 1 in every frame), and one field frame.
+//
+// The counter "frame" is the time of one iteration divided by 1/60 s.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "field/city_map.h"
+#include "field/field_screen.h"
+#include "field/field_walk.h"
+#include "kit/kit.h"
+#include "kit/sjis.h"
+
+namespace tsumiki {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCitySize = 60;
+constexpr int kPeople = 20;
+constexpr int kTileKinds = 24;
+constexpr int kSheetKinds = 8;
+
+// A game folder in the system's temporary folder: city 1 and its pictures, removed at exit.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    path_ = fs::temp_directory_path() / ("tsumiki-bench-field-" + std::to_string(std::random_device{}()));
+    fs::create_directories(path_ / "data");
+    fs::create_directories(path_ / "pict" / "manpic");
+    std::mt19937 random(7);
+    for (int tile = 0; tile < kTileKinds; ++tile) {
+      std::vector<std::uint32_t> pixels(kCellPixels * kCellPixels);
+      for (std::uint32_t& pixel : pixels)
+        pixel = 0xFF000000u | (random() & 0x00FFFFFFu);
+      std::string name = std::to_string(tile);
+      name.insert(0, 3 - name.size(), '0');
+      WriteJpeg(path_ / "pict" / (name + ".jpg"), kCellPixels, kCellPixels, pixels, 90);
+    }
+    for (int sheet = 0; sheet < kSheetKinds; ++sheet) {
+      std::vector<std::uint32_t> pixels(3 * kCellPixels * 4 * kCellPixels);
+      for (std::uint32_t& pixel : pixels)
+        pixel = (random() & 1) ? 0xFF000000u | (random() & 0x00FFFFFFu) : 0;
+      WritePng(path_ / "pict" / "manpic" / ("m" + std::to_string(sheet) + "s.png"), 3 * kCellPixels,
+               4 * kCellPixels, pixels);
+    }
+    WritePng(path_ / "pict" / "manpic" / "zizs.png", 3 * kCellPixels, 4 * kCellPixels,
+             std::vector<std::uint32_t>(3 * kCellPixels * 4 * kCellPixels, 0xFFFF0000u));
+
+    std::string text = std::to_string(kCitySize) + " " + std::to_string(kCitySize) + "\n";
+    for (int y = 0; y < kCitySize; ++y) {
+      for (int x = 0; x < kCitySize; ++x) {
+        // A wall around, the hero's row 26 free, elsewhere seven cells in ten free (tiles 0-2).
+        bool wall = x == 0 || y == 0 || x == kCitySize - 1 || y == kCitySize - 1;
+        std::uint32_t tile = random() % 3;
+        if (wall)
+          tile = 3 + random() % 5;
+        else if (y != 26 && random() % 10 >= 7)
+          tile = 3 + random() % (kTileKinds - 3);
+        text += std::to_string(tile) + " ";
+      }
+      text += "\n";
+    }
+    // Half the people walk a four-point loop, half stand; half the scenario names are kanji.
+    text += std::to_string(kPeople) + "\n";
+    for (int k = 0; k < kPeople; ++k) {
+      int x = 20 + (k % 5) * 4;
+      int y = 20 + (k / 5) * 4;
+      text += "1 0 1 m" + std::to_string(k % kSheetKinds) + " ";
+      if (k % 2 == 0) {
+        text += "4 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 2) + " " +
+                std::to_string(y) + " " + std::to_string(x + 2) + " " + std::to_string(y + 2) + " " +
+                std::to_string(x) + " " + std::to_string(y + 2);
+      } else {
+        text += "1 " + std::to_string(x) + " " + std::to_string(y);
+      }
+      text += k % 4 < 2 ? " 村人" + std::to_string(k) + "\n" : " person" + std::to_string(k) + "\n";
+    }
+    std::ofstream(path_ / "data" / "city1.txt", std::ios::binary) << EncodeSjis(text).value();
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const BenchFolder& Folder() {
+  static BenchFolder folder;
+  return folder;
+}
+
+struct BenchGame {
+  explicit BenchGame(bool decodeAhead) {
+    KitOptions options;
+    options.backend = KitBackend::Headless;
+    options.gameFolder = Folder().Path();
+    options.decodeAhead = decodeAhead;
+    options.input = [](int) { return FrameInput{}; };
+    kit = std::make_unique<Kit>(std::move(options));
+    if (kit->PlatformInit() < 0) std::abort();
+    game = std::make_unique<Game>(*kit);
+    game->warnings.quiet = true;
+    game->city.mapImage = kit->CreateOffscreenImage(kMapImageSize, kMapImageSize, 0);
+    game->hero.spriteImage = kit->LoadImageFile("pict\\manpic\\zizs.png", 0);
+    game->hero.cell = game->hero.drawnPosition = {28, 26};
+  }
+  std::unique_ptr<Kit> kit;
+  std::unique_ptr<Game> game;
+};
+
+void ReportFrameShare(benchmark::State& state) {
+  state.counters["frame"] = benchmark::Counter(
+      1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A fresh kit and game each time: no tile or sheet read yet, nothing painted.
+void LoadCityFirstTime(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bench = std::make_unique<BenchGame>(false);
+    state.ResumeTiming();
+    LoadCity(*bench->game, 1);
+    state.PauseTiming();
+    if (bench->game->city.people.size() != kPeople) state.SkipWithError("the city did not load whole");
+    bench.reset();
+    state.ResumeTiming();
+  }
+  ReportFrameShare(state);
+}
+BENCHMARK(LoadCityFirstTime)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void LoadCityAgain(benchmark::State& state) {
+  BenchGame bench(false);
+  LoadCity(*bench.game, 1);
+  for (auto _ : state)
+    LoadCity(*bench.game, 1);
+  if (bench.game->city.people.size() != kPeople) state.SkipWithError("the city did not load whole");
+  ReportFrameShare(state);
+}
+BENCHMARK(LoadCityAgain)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One field frame: the people walk their routes and the hero walks right and left; then the
+// field is drawn into the cleared back buffer, as the loop does.
+void FieldFrame(benchmark::State& state) {
+  BenchGame bench(false);
+  Game& game = *bench.game;
+  LoadCity(game, 1);
+  int frame = 0;
+  for (auto _ : state) {
+    std::copy(std::begin(game.keys.current), std::end(game.keys.current), std::begin(game.keys.previous));
+    std::fill(std::begin(game.keys.current), std::end(game.keys.current), 0);
+    game.keys.current[(frame++ / 200) % 2 == 0 ? 205 : 203] = 1;
+    UpdateField(game);
+    game.kit.SetDrawTarget(kBackBuffer);
+    game.kit.ClearDrawTarget();
+    DrawField(game);
+  }
+  ReportFrameShare(state);
+}
+BENCHMARK(FieldFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tsumiki
+
+BENCHMARK_MAIN();

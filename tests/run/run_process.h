@@ -1,0 +1,98 @@
+// Runs one of the game's programs as a child process, for the end-to-end tests.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tsumiki::testing {
+
+struct ProcessOptions {
+  std::filesystem::path workingDirectory;                        // empty: the test's own
+  std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+  std::vector<std::string> unset;                                // removed in the child
+};
+
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               const ProcessOptions& options, const std::filesystem::path& errorFile) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
+      for (const auto& [name, value] : options.environment)
+        ::setenv(name.c_str(), value.c_str(), 1);
+      for (const std::string& name : options.unset)
+        ::unsetenv(name.c_str());
+      int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int nothing = ::open("/dev/null", O_RDWR);
+      if (err < 0 || nothing < 0) ::_exit(126);
+      ::dup2(err, 2);
+      ::dup2(nothing, 1);
+      ::dup2(nothing, 0);
+      std::vector<char*> raw;
+      for (std::string& a : argv)
+        raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execv(program.c_str(), raw.data());
+      ::_exit(127);
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() {
+    if (pid_ > 0 && !waited_) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+
+  bool Started() const { return pid_ > 0; }
+  void Signal(int signal) const { ::kill(pid_, signal); }
+  // The exit code, or 128 + the signal that ended the child.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    waited_ = true;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+};
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string errors;  // what the program wrote on stderr
+};
+
+inline std::string ReadFileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::filesystem::path& errorFile, const ProcessOptions& options = {}) {
+  ChildProcess child(program, arguments, options, errorFile);
+  ProcessResult result;
+  if (!child.Started()) return result;
+  result.exitCode = child.Wait();
+  result.errors = ReadFileText(errorFile);
+  return result;
+}
+
+}  // namespace tsumiki::testing
