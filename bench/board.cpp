@@ -1,9 +1,10 @@
-// The board's two repaint paths, as shares of one 60 Hz frame (frame_share 0.02 is 2% of a frame):
+// The board's two repaint paths, as percentages of one 60 Hz frame (frame_percent):
 // RedrawBoard on a board stepped in every cell with ten combatants, and the range build plus the
 // search of a movement turn with allowance 5.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -87,23 +88,31 @@ BoardFolder& Folder() {
   return folder;
 }
 
-void ReportFrameShare(benchmark::State& state) {
-  // Seconds per iteration times 60: the share of one frame.
-  state.counters["frame_share"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+// Percentage of one 60 Hz frame that the timed loop took per iteration.
+class FrameShare {
+ public:
+  FrameShare() : start_(std::chrono::steady_clock::now()) {}
+  void Report(benchmark::State& state) const {
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+    state.counters["frame_percent"] =
+        benchmark::Counter(elapsed.count() * 60.0 * 100.0, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
 
 void BM_RedrawBoardTenCombatantsFullySteppedBoard(benchmark::State& state) {
   BoardGame board(Folder().path);
   Game& game = *board.game;
+  FrameShare share;
   for (auto _ : state) {
     // The range build clears the grid each turn; here it is cleared so the marks stay bounded.
     std::fill(std::begin(game.board.moveGrid), std::end(game.board.moveGrid), 0);
     RedrawBoard(game);
     benchmark::DoNotOptimize(game.board.boardImage);
   }
-  ReportFrameShare(state);
+  share.Report(state);
 }
 BENCHMARK(BM_RedrawBoardTenCombatantsFullySteppedBoard)->Unit(benchmark::kMicrosecond);
 
@@ -115,15 +124,48 @@ void BM_BuildMoveRangeAndSearchAllowanceFive(benchmark::State& state) {
     game.board.heights[cell] = 1;
   const Combatant& unit = game.party.partyCombatants[0];
   if (MovementAllowance(unit) != 5) std::abort();
+  FrameShare share;
   for (auto _ : state) {
     BuildMoveRange(game, 0);
     FindReachableCells(game, {unit.column, unit.row});
     benchmark::DoNotOptimize(game.search.reachableCells.data());
   }
   state.counters["reached"] = static_cast<double>(game.search.reachableCells.size());
-  ReportFrameShare(state);
+  share.Report(state);
 }
 BENCHMARK(BM_BuildMoveRangeAndSearchAllowanceFive)->Unit(benchmark::kMicrosecond);
+
+// The search alone, without the painting of the range.
+void BM_FindReachableCellsAllowanceFive(benchmark::State& state) {
+  BoardGame board(Folder().path);
+  Game& game = *board.game;
+  for (int cell = 0; cell < kBoardCells; ++cell)
+    game.board.heights[cell] = 1;
+  const Combatant& unit = game.party.partyCombatants[0];
+  BuildMoveRange(game, 0);
+  FrameShare share;
+  for (auto _ : state) {
+    FindReachableCells(game, {unit.column, unit.row});
+    benchmark::DoNotOptimize(game.search.reachableCells.data());
+  }
+  share.Report(state);
+}
+BENCHMARK(BM_FindReachableCellsAllowanceFive)->Unit(benchmark::kMicrosecond);
+
+// The kit's part of both: one 400 x 480 picture with alpha made and released, as every redraw and
+// every range build does (a range build does it twice).
+void BM_BoardPictureCreateAndRelease(benchmark::State& state) {
+  BoardGame board(Folder().path);
+  Kit& kit = *board.kit;
+  FrameShare share;
+  for (auto _ : state) {
+    int image = kit.CreateOffscreenImage(kBoardImageWidth, kBoardImageHeight, 1);
+    benchmark::DoNotOptimize(image);
+    kit.ReleaseImage(image, 0);
+  }
+  share.Report(state);
+}
+BENCHMARK(BM_BoardPictureCreateAndRelease)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tsumiki

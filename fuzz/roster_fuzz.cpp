@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE(keys.size() <= static_cast<std::size_t>(kMaxSideSize));
   Party& party = game.party;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    FUZZ_REQUIRE(!keys[i].empty());
+    // A key is empty only when it was made of NUL bytes, which are left out with a warning.
+    FUZZ_REQUIRE(!keys[i].empty() || !game.warnings.All().empty());
     party.partySheets[i] = CharacterSheet{};
     ParseCharacterSheet(game, party.partySheets[i], sheetText, SheetFileName(keys[i]));
     for (std::int32_t skill : party.partySheets[i].skills) FUZZ_REQUIRE(skill >= 0 && skill < 16);

@@ -1,5 +1,6 @@
 // tsumiki: the game in a window, run on the game folder it is started in.
 #include <memory>
+#include <utility>
 
 #include "app/game.h"
 #include "app/main_loop.h"

@@ -19,6 +19,7 @@ namespace tsumiki {
 
 class Tokenizer {
  public:
+  // Reads the bytes in place: they must outlive the tokenizer.
   Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics);
 
   // A decimal integer with an optional sign that fits 32 bits. `what` names the field in the warning.

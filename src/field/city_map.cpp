@@ -74,30 +74,56 @@ bool LoadTilePictures(Game& game, const TileGrid& grid) {
   return covers;
 }
 
-// Paints the grid into mapImage as if the image were first cleared to black. While the record
-// of the last painting holds, only the cells whose picture changes are drawn: holding digit 1
-// reloads the city in every frame, and repainting 2601 cells each time would cost a frame.
+// Paints the grid into mapImage as if the image were first cleared to black.
+//
+// While every tile covers exactly its own cell, each cell is drawn once, with its tile or with a
+// black cell, and where the record of the last painting holds, a cell that already shows its
+// picture is not drawn at all: holding digit 1 reloads the city in every frame, and clearing
+// and repainting 2040 x 2040 pixels each time would cost most of a frame. A row with many cells
+// to draw is put together in a one-row strip first and copied in one piece: 40 x 40 copies
+// straight into the large image touch 40 distant rows each and run at a third of the speed.
 void PaintMap(Game& game, const TileGrid& grid) {
   CityMap& city = game.city;
   MapPaintRecord& painted = city.painted;
   Kit& kit = game.kit;
 
   bool covers = LoadTilePictures(game, grid);
-  bool known = covers && painted.image == city.mapImage && painted.image != 0;
-  if (known && painted.blankCell == 0)
+  if (covers && painted.blankCell == 0)
     painted.blankCell = kit.CreateOffscreenImage(kCellPixels, kCellPixels, 0);
-  known = known && painted.blankCell > 0;
+  if (covers && painted.rowStrip == 0)
+    painted.rowStrip = kit.CreateOffscreenImage(kMapImageSize, kCellPixels, 0);
+  bool cellByCell = covers && painted.blankCell > 0;
+  bool known = cellByCell && painted.image == city.mapImage && painted.image != 0;
   kit.SetDrawTarget(city.mapImage);
 
-  if (known) {
-    for (int y = 0; y < kMapImageCells; ++y)
+  if (cellByCell) {
+    constexpr int kCellsWorthAStrip = 12;
+    for (int y = 0; y < kMapImageCells; ++y) {
+      std::int32_t wanted[kMapImageCells];
+      int changed = 0;
       for (int x = 0; x < kMapImageCells; ++x) {
-        std::int32_t wanted = WantedPicture(game, grid, x, y);
-        if (painted.cells[x][y] == wanted) continue;
-        int image = wanted == MapPaintRecord::kBlack ? painted.blankCell : city.tileImages[wanted];
-        kit.DrawImage(kCellPixels * x, kCellPixels * y, image, 0);
-        painted.cells[x][y] = wanted;
+        wanted[x] = WantedPicture(game, grid, x, y);
+        if (!known || painted.cells[x][y] != wanted[x]) ++changed;
       }
+      if (changed == 0) continue;
+      auto picture = [&](std::int32_t shown) {
+        return shown == MapPaintRecord::kBlack ? painted.blankCell : city.tileImages[shown];
+      };
+      if (changed >= kCellsWorthAStrip && painted.rowStrip > 0) {
+        kit.SetDrawTarget(painted.rowStrip);
+        for (int x = 0; x < kMapImageCells; ++x)
+          kit.DrawImage(kCellPixels * x, 0, picture(wanted[x]), 0);
+        kit.SetDrawTarget(city.mapImage);
+        kit.DrawImage(0, kCellPixels * y, painted.rowStrip, 0);
+      } else {
+        for (int x = 0; x < kMapImageCells; ++x)
+          if (!known || painted.cells[x][y] != wanted[x])
+            kit.DrawImage(kCellPixels * x, kCellPixels * y, picture(wanted[x]), 0);
+      }
+      for (int x = 0; x < kMapImageCells; ++x)
+        painted.cells[x][y] = wanted[x];
+    }
+    painted.image = city.mapImage;
     return;
   }
 
@@ -109,11 +135,7 @@ void PaintMap(Game& game, const TileGrid& grid) {
       if (IsTileNumber(tile) && city.tileImages[tile] != -1)
         kit.DrawImage(kCellPixels * x, kCellPixels * y, city.tileImages[tile], 0);
     }
-  painted.image = covers ? city.mapImage : 0;
-  if (covers)
-    for (int y = 0; y < kMapImageCells; ++y)
-      for (int x = 0; x < kMapImageCells; ++x)
-        painted.cells[x][y] = WantedPicture(game, grid, x, y);
+  painted.image = 0;
 }
 
 // Reads the tile rows into the grid and the occupancy. Cells after a read that failed stay

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,12 +49,39 @@ bool ReadWholeFile(const fs::path& file, std::string& bytes) {
 
 }  // namespace
 
-std::shared_ptr<Surface> DecodePictureFile(const fs::path& file, std::string& error) {
-  std::string bytes;
-  if (!ReadWholeFile(file, bytes)) {
-    error = "cannot be read";
+namespace {
+
+// Larger pictures are refused before their pixels are allocated: a small file can claim any size.
+constexpr std::uint64_t kMaxPicturePixels = 1u << 26;
+
+// A PNG through libpng's simplified reader, which reports through its result rather than printing
+// (the reader behind SDL_image prints libpng's own lines on stderr, from whichever thread decodes).
+std::shared_ptr<Surface> DecodePng(const std::string& bytes, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = std::string("cannot be decoded: ") + image.message;
     return nullptr;
   }
+  if (image.width == 0 || image.height == 0 ||
+      static_cast<std::uint64_t>(image.width) * image.height > kMaxPicturePixels) {
+    png_image_free(&image);
+    error = "is too large a picture (" + std::to_string(image.width) + " x " + std::to_string(image.height) + ")";
+    return nullptr;
+  }
+  // BGRA bytes are 0xAARRGGBB words on a little-endian machine, straight alpha.
+  image.format = PNG_FORMAT_BGRA;
+  auto surface = std::make_shared<Surface>(static_cast<int>(image.width), static_cast<int>(image.height), true);
+  if (!png_image_finish_read(&image, nullptr, surface->pixels.data(), 0, nullptr)) {
+    error = std::string("cannot be decoded: ") + image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  return surface;
+}
+
+// Anything else SDL_image reads (JPEG above all; its JPEG reader keeps quiet on bad data).
+std::shared_ptr<Surface> DecodeWithSdl(const std::string& bytes, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
     error = SDL_GetError();
@@ -71,20 +99,33 @@ std::shared_ptr<Surface> DecodePictureFile(const fs::path& file, std::string& er
     return nullptr;
   }
   auto surface = std::make_shared<Surface>(argb->w, argb->h, true);
-  bool anyTransparent = false;
   SDL_LockSurface(argb);
   for (int y = 0; y < argb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                             static_cast<std::ptrdiff_t>(y) * argb->pitch);
-    std::uint32_t* out = surface->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w);
-    for (int x = 0; x < argb->w; ++x) {
-      std::uint32_t p = row[x];
-      if ((p >> 24) != 0xFF) anyTransparent = true;
-      out[x] = Premultiply(p);
-    }
+    const auto* row = static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch;
+    std::memcpy(surface->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w), row,
+                static_cast<std::size_t>(argb->w) * 4);
   }
   SDL_UnlockSurface(argb);
   SDL_FreeSurface(argb);
+  return surface;
+}
+
+}  // namespace
+
+std::shared_ptr<Surface> DecodePictureFile(const fs::path& file, std::string& error) {
+  std::string bytes;
+  if (!ReadWholeFile(file, bytes)) {
+    error = "cannot be read";
+    return nullptr;
+  }
+  bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+  std::shared_ptr<Surface> surface = png ? DecodePng(bytes, error) : DecodeWithSdl(bytes, error);
+  if (!surface) return nullptr;
+  bool anyTransparent = false;
+  for (std::uint32_t& p : surface->pixels) {
+    if ((p >> 24) != 0xFF) anyTransparent = true;
+    p = Premultiply(p);
+  }
   // A picture whose every pixel is opaque is drawn as one without alpha: the copy path is faster.
   surface->alpha = anyTransparent;
   return surface;

@@ -61,16 +61,17 @@ bool ReadGrid(Tokenizer& in, std::array<std::int32_t, kBoardCells>& heights) {
   return true;
 }
 
-// One enemy group; false when the file stopped before its image base name.
+// One enemy group; true when it was read at least through its nine attributes (a skill list cut
+// short keeps the ids read). A group cut before that is no enemy to fight.
 bool ReadEnemy(Game& game, Tokenizer& in, Combatant& enemy) {
   std::string baseName;
   if (!in.ReadWord(baseName, kNameBytes, "the image base name of an enemy")) return false;
   enemy.spriteImage = game.kit.LoadImageFile(SpritePictureName(baseName), 0);
   enemy.faceImage = game.kit.LoadImageFile(FacePictureName(baseName), 0);
   enemy.cutInImage = game.kit.LoadImageFile(CutInPictureName(baseName), 0);
-  if (!in.ReadWord(enemy.name, kNameBytes, "the display name of an enemy")) return true;
+  if (!in.ReadWord(enemy.name, kNameBytes, "the display name of an enemy")) return false;
   for (int i = 0; i < kAttributeCount; ++i) {
-    if (!in.ReadInt(enemy.attributes[static_cast<std::size_t>(i)], "an attribute of an enemy")) return true;
+    if (!in.ReadInt(enemy.attributes[static_cast<std::size_t>(i)], "an attribute of an enemy")) return false;
   }
   ReadSkillList(in, enemy.skills);
   return true;
@@ -127,15 +128,19 @@ bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view
     Combatant& enemy = parsed.enemies[static_cast<std::size_t>(j)];
     enemy.column = j;
     enemy.row = 0;
-    if (!ReadEnemy(game, in, enemy)) break;
+    if (!ReadEnemy(game, in, enemy)) {
+      ReleaseCombatantImages(game, enemy);
+      break;
+    }
     parsed.enemyCount = j + 1;
   }
-  if (parsed.enemyCount == 0) return Refuse(game, fileName, "no enemy is listed");
   if (parsed.enemyCount < listed) {
     game.warnings.Warn(fileName, 0, 0,
-                       "the file lists " + std::to_string(listed) + " enemies but ends after " +
-                           std::to_string(parsed.enemyCount));
+                       "the file lists " + std::to_string(listed) + " enemies but holds " +
+                           std::to_string(parsed.enemyCount) + " whole ones",
+                       "an image base name, a display name and nine attributes for each enemy");
   }
+  if (parsed.enemyCount == 0) return Refuse(game, fileName, "no enemy is listed");
   if (!in.Failed() && !in.AtEnd()) in.Warn("text after the last enemy is ignored");
 
   std::copy(parsed.heights.begin(), parsed.heights.end(), game.board.heights);
@@ -144,7 +149,7 @@ bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view
     auto slot = static_cast<std::size_t>(j);
     party.enemyCombatants[slot] = std::move(parsed.enemies[slot]);
   }
-  for (std::int32_t i = 0; i < party.partyCount; ++i) {
+  for (std::int32_t i = 0; i < party.partyCount && i < kMaxSideSize; ++i) {
     auto slot = static_cast<std::size_t>(i);
     const CharacterSheet& sheet = party.partySheets[slot];
     Combatant& member = party.partyCombatants[slot];

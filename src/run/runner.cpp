@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 #include "app/event_queue.h"
 #include "app/game.h"
@@ -209,7 +208,8 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
     // the trace then says why it stops.
     if (trace.is_open()) {
       TraceFrame line{frame, result.Drawn(), script.KeyNamesFor(frame)};
-      trace << TraceLine(*game, line) << '\n';
+      // Flushed line by line: a run that crashes still leaves every frame before the crash.
+      trace << TraceLine(*game, line) << '\n' << std::flush;
     }
     for (const ShotRequest& shot : options.shots) {
       if (shot.frame != frame) continue;
@@ -219,7 +219,8 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
         ++outputProblems;
       }
     }
-    if (result.Quits()) break;
+    // Tested before the increment: the last frame may be 2147483647 itself.
+    if (result.Quits() || frame == lastFrame) break;
   }
   int exitCode = ExitGame(*game);
 

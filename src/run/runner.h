@@ -1,5 +1,10 @@
 // tsumiki-run: the game on the headless kit, driven by an input script, writing a trace and
 // screenshots.
+//
+// The game's files resolve inside --game through the kit; the runner does not change its own
+// working directory, so relative --input, --trace and --shot names are the caller's.
+// Every frame that begins gets a trace line, the one that meets Escape too (drawn false, its keys
+// showing why the run stops); a closed window ends the run after its frame, which ran whole.
 #pragma once
 
 #include <cstdint>

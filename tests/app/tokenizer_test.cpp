@@ -17,8 +17,10 @@ Diagnostics QuietDiagnostics() {
   return diagnostics;
 }
 
+// Keeps its own copy of the bytes: the tokenizer reads them in place.
 struct Reader {
-  explicit Reader(std::string_view bytes) : tokens(bytes, "data\\test.txt", warnings) {}
+  explicit Reader(std::string text) : bytes(std::move(text)), tokens(bytes, "data\\test.txt", warnings) {}
+  std::string bytes;
   Diagnostics warnings = QuietDiagnostics();
   Tokenizer tokens;
 };

@@ -247,14 +247,28 @@ TEST_F(Movement, PointersArePaintedOnOpenCellsOnly) {
 
 TEST_F(Movement, AgilityBelowTwentyCannotMove) {
   SetHeights(kFlat);
-  Place(false, 0, 3, 9, 19);
-  BuildMoveRange(*game, 0);
-  ExpectGrid({"..........", "..........", "..........", "..........", "..........", "..........",
-              "..........", "..........", "..........", "...x......"});
-  EXPECT_EQ(game->log.currentLine, "味方0は敏捷性が低くて動けない…");
-  for (int column = 0; column < kBoardSize; ++column) {
-    EXPECT_EQ(game->kit.PixelAt(game->board.rangeImage, 40 * column + 20, 380 + 20) >> 24, 0u);
+  // -25 gives the allowance -1: no cell at all, told as "cannot move" rather than "moves".
+  for (std::int32_t agility : {19, 0, -25}) {
+    SCOPED_TRACE(agility);
+    game->party.partyCount = 0;
+    Place(false, 0, 3, 9, agility);
+    BuildMoveRange(*game, 0);
+    ExpectGrid({"..........", "..........", "..........", "..........", "..........", "..........",
+                "..........", "..........", "..........", "...x......"});
+    EXPECT_EQ(game->log.currentLine, "味方0は敏捷性が低くて動けない…");
+    for (int column = 0; column < kBoardSize; ++column) {
+      EXPECT_EQ(game->kit.PixelAt(game->board.rangeImage, 40 * column + 20, 380 + 20) >> 24, 0u);
+    }
   }
+}
+
+// The largest agility reaches the whole board at once, without running through its square.
+TEST_F(Movement, AHugeAllowanceCoversTheBoard) {
+  SetHeights(kFlat);
+  Place(false, 0, 0, 0, 2147483647);
+  BuildMoveRange(*game, 0);
+  ExpectGrid({"X111111111", "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
+              "1111111111", "1111111111", "1111111111", "1111111111"});
 }
 
 TEST_F(Movement, ARangeBuildReplacesTheRangePicture) {

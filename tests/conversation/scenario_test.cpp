@@ -1,5 +1,8 @@
 // The scenario loader: node blocks, the group section, the step section, limits and bad files.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "conversation_fixture.h"
 
@@ -382,6 +385,60 @@ TEST_F(ScenarioTest, LoadScenarioReadsThePartnersFile) {
       EXPECT_EQ(game.warnings.All()[0].file, c.warningFile);
     }
   }
+}
+
+}  // namespace
+}  // namespace tsumiki::testing
+
+namespace tsumiki::testing {
+namespace {
+
+std::string ReadDataFile(const char* name) {
+  std::ifstream in(std::filesystem::path(TSUMIKI_TEST_DATA) / "conversation" / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ScenarioFileTest : public ConversationTest {
+ protected:
+  void LoadFile(const char* dataFile) {
+    folder.WriteBytes("data\\sfile.txt", ReadDataFile(dataFile));
+    Walker person;
+    person.scenarioPath = "data\\sfile.txt";
+    game.city.people = {person};
+    game.conversationPartner = 0;
+    LoadScenario(game);
+  }
+};
+
+TEST_F(ScenarioFileTest, AShiftJisFileWithWindowsLineEnds) {
+  // Its texts hold characters whose second byte is the backslash byte, and full-width spaces.
+  LoadFile("shop.txt");
+  ASSERT_EQ(game.talk.nodes.size(), 3u);
+  EXPECT_EQ(game.talk.nodes[0].text, "ソフトな表現です。");
+  EXPECT_EQ(game.talk.nodes[1].text, "予定表　を　見る");
+  EXPECT_EQ(game.talk.nodes[1].links, (std::vector<std::int32_t>{0}));
+  ASSERT_EQ(game.talk.nodes[1].events.size(), 1u);
+  EXPECT_EQ(game.talk.nodes[1].events[0].value, 2);
+  EXPECT_EQ(game.talk.nodes[0].speakerLabel, "(兵士)");
+  EXPECT_EQ(game.talk.nodes[1].portraitPath, "pict\\manpic\\soldieri.jpg");
+  EXPECT_EQ(game.talk.nodes[2].speakerLabel, "(魔法使い)");
+  ASSERT_EQ(game.talk.nodes[1].steps.size(), 1u);
+  EXPECT_FLOAT_EQ(game.talk.nodes[1].steps[0].route[1].y, 6.0f);
+  EXPECT_TRUE(game.warnings.All().empty());
+}
+
+TEST_F(ScenarioFileTest, AFileBrokenInsideAStepKeepsTheStepsBefore) {
+  LoadFile("broken_step.txt");
+  ASSERT_EQ(game.talk.nodes.size(), 2u);
+  EXPECT_TRUE(game.talk.nodes[0].steps.empty());
+  ASSERT_EQ(game.talk.nodes[1].steps.size(), 1u);
+  EXPECT_FLOAT_EQ(game.talk.nodes[1].steps[0].route[0].x, 5.0f);
+  ASSERT_EQ(game.warnings.All().size(), 1u);
+  const Diagnostic& warning = game.warnings.All()[0];
+  EXPECT_EQ(warning.file, "data\\sfile.txt");
+  EXPECT_EQ(warning.line, 7) << "a CR LF is one line end";
+  EXPECT_EQ(warning.column, 13);
+  EXPECT_NE(warning.what.find("７"), std::string::npos) << FormatDiagnostic(warning);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/game.h"
@@ -59,7 +60,9 @@ bool WarnedAbout(const Game& game, std::string_view file) {
 
 // A game with two sheets in its party, as start-up leaves it.
 struct BattleGame {
-  BattleGame() : headless(folder.Path()), game(*headless.game) {
+  // Pictures are written before the kit starts: it decodes the picture folder ahead.
+  explicit BattleGame(const std::function<void(const testing::TempGameFolder&)>& prepare = {})
+      : headless(Prepared(folder, prepare)), game(*headless.game) {
     game.warnings.quiet = true;
     game.party.partyCount = 2;
     for (int i = 0; i < 2; ++i) {
@@ -72,6 +75,12 @@ struct BattleGame {
       sheet.faceImage = 2000 + i;
       sheet.cutInImage = 3000 + i;
     }
+  }
+  static const std::filesystem::path& Prepared(
+      const testing::TempGameFolder& folder,
+      const std::function<void(const testing::TempGameFolder&)>& prepare) {
+    if (prepare) prepare(folder);
+    return folder.Path();
   }
   testing::TempGameFolder folder;
   testing::HeadlessGame headless;
@@ -129,8 +138,17 @@ TEST(BattleFile, ReadsTheGridCellForCell) {
            EnemyGroup("C", 1, "0") + EnemyGroup("D", 1, "0") + EnemyGroup("E", 1, "0") +
            EnemyGroup("F", 1, "0") + EnemyGroup("G", 1, "0"),
        true, kStepped, 5, true},
-      {"a list that ends early keeps the enemies begun",
-       GridLines(kStepped, "\n") + "3\n" + EnemyGroup("A", 10, "1 0") + "orc B 1 2", true, kStepped, 2, true},
+      {"a group cut inside its attributes is no enemy",
+       GridLines(kStepped, "\n") + "3\n" + EnemyGroup("A", 10, "1 0") + "orc B 1 2", true, kStepped, 1, true},
+      {"a group cut inside its skill list keeps the ids read",
+       GridLines(kStepped, "\n") + "3\n" + EnemyGroup("A", 10, "1 0") + "orc B 1 2 3 4 5 6 7 8 9 3 1", true,
+       kStepped, 2, true},
+      {"a leader cut inside its attributes leaves nobody to fight",
+       GridLines(kStepped, "\n") + "1\norc A 1 2 3",
+       false,
+       {},
+       0,
+       true},
       {"a grid that ends early", "0123012301\n1111111111\n2222", false, {}, 0, true},
       {"a grid that ends in its last cell", oneLine.substr(0, 99), false, {}, 0, true},
       {"no enemy count after the grid", GridLines(kStepped, "\r\n"), false, {}, 0, true},
@@ -276,12 +294,13 @@ TEST(BattleFile, AnEmptyPartyCannotFight) {
 
 // The enemies' pictures live for one battle; the party's belong to the sheets.
 TEST(BattleFile, ReleaseEnemyImagesFreesOnlyTheEnemies) {
-  BattleGame battle;
+  BattleGame battle([](const testing::TempGameFolder& folder) {
+    folder.WritePicture("pict\\manpic\\orcs.png", 120, 160, 0xFF00FF00u);
+    folder.WritePicture("pict\\manpic\\orci.jpg", 96, 96, 0xFF00FF00u);
+    folder.WritePicture("pict\\manpic\\orccutin.jpg", 64, 64, 0xFF00FF00u);
+    folder.WritePicture("pict\\manpic\\heros.png", 120, 160, 0xFF0000FFu);
+  });
   Game& game = battle.game;
-  battle.folder.WritePicture("pict\\manpic\\orcs.png", 120, 160, 0xFF00FF00u);
-  battle.folder.WritePicture("pict\\manpic\\orci.jpg", 96, 96, 0xFF00FF00u);
-  battle.folder.WritePicture("pict\\manpic\\orccutin.jpg", 64, 64, 0xFF00FF00u);
-  battle.folder.WritePicture("pict\\manpic\\heros.png", 120, 160, 0xFF0000FFu);
   game.party.partySheets[0].spriteImage = game.kit.LoadImageFile("pict\\manpic\\heros.png", 0);
   ASSERT_TRUE(LoadBattleFromBytes(
       game, 1, GridLines(kStepped, "\n") + "2\n" + EnemyGroup("A", 10, "0") + EnemyGroup("B", 10, "0"),
@@ -304,6 +323,35 @@ TEST(BattleFile, ReleaseEnemyImagesFreesOnlyTheEnemies) {
   EXPECT_EQ(game.party.enemyCombatants[0].spriteImage, 0);
   ReleaseEnemyImages(game);
   EXPECT_TRUE(game.kit.ImageSize(game.party.partyCombatants[0].spriteImage, width, height));
+}
+
+// Every cut of a good file is either refused or fought with a full grid and at least one enemy;
+// none reads past its end or leaves a count-driven loop running.
+TEST(BattleFile, EveryPrefixOfAFileIsRefusedOrFoughtWhole) {
+  std::string text = Sjis(GridLines(kStepped, "\r\n") + "2\r\n" + EnemyGroup("隊長", 35, "3 5 6 7") +
+                          EnemyGroup("兵士", 20, "2147483647 5"));
+  std::size_t gridBytes = 10 * 12;
+  BattleGame battle;
+  Game& game = battle.game;
+  for (std::size_t length = 0; length <= text.size(); ++length) {
+    SCOPED_TRACE(length);
+    game.party.enemyCount = 0;
+    std::fill(std::begin(game.board.heights), std::end(game.board.heights), 9);
+    bool fought = LoadBattleFromBytes(game, 5, std::string_view(text).substr(0, length), "cut.txt");
+    if (length < gridBytes) {
+      EXPECT_FALSE(fought);
+    }
+    if (!fought) {
+      EXPECT_EQ(game.party.enemyCount, 0);
+      EXPECT_EQ(game.board.heights[0], 9) << "a refused file writes no height";
+      continue;
+    }
+    EXPECT_GE(game.party.enemyCount, 1);
+    EXPECT_LE(game.party.enemyCount, 2);
+    for (int row = 0; row < kBoardSize; ++row)
+      EXPECT_EQ(HeightRow(game, row), kStepped[row]);
+    EXPECT_LE(game.party.enemyCombatants[0].skills.size(), 3u);
+  }
 }
 
 TEST(BattleFile, NamesFilesByBattleNumber) {

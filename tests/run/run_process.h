@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,6 +34,8 @@ class ChildProcess {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
+      // A sanitizer build checks the child for leaks; those of system libraries are not ours.
+      ::setenv("LSAN_OPTIONS", "suppressions=" TSUMIKI_SOURCE_DIR "/tests/run/lsan.supp", 0);
       for (const auto& [name, value] : options.environment)
         ::setenv(name.c_str(), value.c_str(), 1);
       for (const std::string& name : options.unset)
@@ -59,7 +64,23 @@ class ChildProcess {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int signal) const { ::kill(pid_, signal); }
+  // The exit code once the child has ended within the time, else nothing (it still runs).
+  std::optional<int> WaitFor(std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
   // The exit code, or 128 + the signal that ended the child.
   int Wait() {
     int status = 0;

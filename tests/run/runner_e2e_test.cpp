@@ -137,6 +137,19 @@ TEST(RunnerTest, FramesClosesTheWindowAfterThatFrame) {
     EXPECT_EQ(trace[i]["keys"].size(), 0u);
   }
   EXPECT_EQ(ReadFileText(game.FilePath("data\\clearstage.txt")), "0\n") << "the orderly exit ran";
+
+  // A script longer than --frames is cut there; a shorter one holds nothing after its end.
+  for (int frames : {3, 12}) {
+    SCOPED_TRACE(frames);
+    RunnerRun longer;
+    fs::path script = longer.Script("10 Right\n");
+    ProcessResult again = longer.Start({"--game", game.Path().string(), "--input", script.string(),
+                                        "--frames", std::to_string(frames), "--trace", "trace.jsonl"});
+    EXPECT_EQ(again.exitCode, 0) << again.errors;
+    std::vector<JsonValue> lines = longer.Trace();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(frames));
+    EXPECT_EQ(lines.back()["keys"].size(), frames <= 10 ? 1u : 0u);
+  }
 }
 
 TEST(RunnerTest, WithoutFramesTheRunEndsWhenTheScriptIsUsedUp) {

@@ -540,14 +540,9 @@ void DrawHuman(Canvas& layer, const HumanLook& look, int facing, int stride, Xf 
   Pen pen(layer, body);
   bool side = facing == 1 || facing == 2;
   if (facing == 2) {
-    Xf mirrored = body;
+    Xf mirrored = xf;
     mirrored.mirror = !mirrored.mirror;
-    DrawHuman(layer, HumanLook(look), 1, stride, [&] {
-      Xf m = xf;
-      m.mirror = !m.mirror;
-      return m;
-    }(), detailed);
-    (void)mirrored;
+    DrawHuman(layer, look, 1, stride, mirrored, detailed);
     return;
   }
   float half = look.build == Build::Large ? 7.6f : 6.5f;

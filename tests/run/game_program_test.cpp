@@ -1,0 +1,122 @@
+// tsumiki, the windowed program: its exit codes and its orderly end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/app_fixture.h"
+#include "run_process.h"
+#include "support/test_game.h"
+
+namespace fs = std::filesystem;
+
+namespace tsumiki {
+namespace {
+
+using testing::ChildProcess;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::ReadFileText;
+using testing::RunProgram;
+using testing::TempGameFolder;
+using testing::WriteSmallGame;
+
+TEST(GameProgramTest, AKitThatCannotStartExitsWithMinusOneAndWritesNothing) {
+  TempGameFolder game;
+  WriteSmallGame(game);
+  TempGameFolder out;
+  ProcessOptions options;
+  options.workingDirectory = game.Path();
+  options.environment = {{"SDL_VIDEODRIVER", "no-such-driver"}};
+  ProcessResult r =
+      RunProgram(TSUMIKI_GAME_BINARY, {"--ignored", "arguments"}, out.Path() / "stderr.txt", options);
+  EXPECT_EQ(r.exitCode, 255) << "exit code -1";
+  EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+  EXPECT_FALSE(fs::exists(game.FilePath("data\\clearstage.txt"))) << "nothing is written";
+}
+
+// True once the process catches SIGTERM, that is once the kit has started.
+bool CatchesSigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (SIGTERM - 1)) & 1;
+  }
+  return false;
+}
+
+TEST(GameProgramTest, TheWindowedGameEndsOrderlyOnAClose) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+    GTEST_SKIP() << "no display (the test scripts run these tests under a virtual one)";
+  TempGameFolder game;
+  WriteSmallGame(game);
+  game.WriteBytes("data\\clearstage.txt", "1 4");
+  TempGameFolder out;
+  ProcessOptions options;
+  options.workingDirectory = game.Path();
+  ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, out.Path() / "stderr.txt");
+  ASSERT_TRUE(child.Started());
+  // The kit turns SIGTERM into a close of the window once it has started.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline && !CatchesSigterm(child.Pid())) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(CatchesSigterm(child.Pid())) << ReadFileText(out.Path() / "stderr.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait(), 0) << ReadFileText(out.Path() / "stderr.txt");
+  EXPECT_EQ(ReadFileText(game.FilePath("data\\clearstage.txt")), "1\n4\n");
+}
+
+// The window id of a process's window, found with xdotool; empty when there is none.
+std::string WindowOf(pid_t pid) {
+  std::string command = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char line[64] = {};
+  std::string id;
+  if (std::fgets(line, sizeof line, pipe)) id = line;
+  ::pclose(pipe);
+  while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+    id.pop_back();
+  return id;
+}
+
+TEST(GameProgramTest, EscapeInTheWindowEndsTheGameWithExitCodeZero) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+    GTEST_SKIP() << "no display (the test scripts run these tests under a virtual one)";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  TempGameFolder game;
+  WriteSmallGame(game);
+  TempGameFolder out;
+  ProcessOptions options;
+  options.workingDirectory = game.Path();
+  options.environment = {{"HOME", out.Path().string()}};
+  ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, out.Path() / "stderr.txt");
+  ASSERT_TRUE(child.Started());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline && !CatchesSigterm(child.Pid())) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::string window = WindowOf(child.Pid());
+  ASSERT_FALSE(window.empty()) << ReadFileText(out.Path() / "stderr.txt");
+  ASSERT_EQ(std::system(("xdotool key --window " + window + " Escape").c_str()), 0);
+  std::optional<int> code = child.WaitFor(std::chrono::seconds(20));
+  ASSERT_TRUE(code) << "Escape did not end the game";
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(ReadFileText(game.FilePath("data\\clearstage.txt")), "0\n");
+}
+
+}  // namespace
+}  // namespace tsumiki

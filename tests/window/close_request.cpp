@@ -1,0 +1,24 @@
+// Apart from the tests: Xlib's header defines None, Bool and Status as macros.
+#include "close_request.h"
+
+#include <X11/Xlib.h>
+
+namespace tsumiki::testing {
+
+bool SendCloseRequest(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+  XFlush(display);
+  XCloseDisplay(display);
+  return sent;
+}
+
+}  // namespace tsumiki::testing

@@ -1,0 +1,115 @@
+#include "checker.h"
+
+#include <system_error>
+
+#include "kit/files.h"
+
+namespace tsumiki::check {
+namespace {
+
+struct PictureNeeds {
+  int width = 0;  // 0: any size
+  int height = 0;
+  bool exact = false;
+  const char* shape = "";
+};
+
+PictureNeeds NeedsOf(PictureUse use) {
+  switch (use) {
+    case PictureUse::Tile:
+      return {40, 40, true, "a tile covers one cell of 40 x 40 pixels"};
+    case PictureUse::SpriteSheet:
+      return {120, 160, false, "a sprite sheet holds 3 x 4 frames of 40 x 40 pixels, 120 x 160 in all"};
+    case PictureUse::EffectSheet:
+      return {840, 120, false, "an effect sheet holds 7 frames of 120 x 120 pixels side by side, 840 x 120"};
+    case PictureUse::Any:
+      break;
+  }
+  return {};
+}
+
+// The pictures the game itself names, whatever its data files say.
+struct GamePicture {
+  const char* name;
+  PictureUse use;
+  const char* role;
+};
+
+constexpr GamePicture kGamePictures[] = {
+    {"pict\\manpic\\zizs.png", PictureUse::SpriteSheet, "the hero's sprite sheet"},
+    {"pict\\SWIN.png", PictureUse::Any, "the dialogue window"},
+    {"pict\\choiceup.png", PictureUse::Any, "the frame of a menu's top option"},
+    {"pict\\choicecenter.png", PictureUse::Any, "the frame of a menu's middle options"},
+    {"pict\\choicedown.png", PictureUse::Any, "the frame of a menu's bottom option"},
+    {"pict\\choicecursor.png", PictureUse::Any, "the menu cursor"},
+    {"pict\\battlemap.jpg", PictureUse::Any, "the battle background"},
+    {"pict\\SstatusW.png", PictureUse::Any, "the battle's status window"},
+    {"pict\\step1.jpg", PictureUse::Any, "the battle board's block of height 1"},
+    {"pict\\step2.jpg", PictureUse::Any, "the battle board's block of height 2"},
+    {"pict\\step3.jpg", PictureUse::Any, "the battle board's block of height 3"},
+    {"pict\\pointer0.png", PictureUse::Any, "the movement range marker at height 0"},
+    {"pict\\pointer1.png", PictureUse::Any, "the movement range marker at height 1"},
+    {"pict\\pointer2.png", PictureUse::Any, "the movement range marker at height 2"},
+    {"pict\\pointer3.png", PictureUse::Any, "the movement range marker at height 3"},
+    {"pict\\effects\\hibana.png", PictureUse::Any, "the sparks of the versus screen"},
+    {"pict\\effects\\rain.png", PictureUse::Any, "the rain of the lost-battle banner"},
+    {"pict\\effects\\youwin.png", PictureUse::Any, "the won-battle banner"},
+    {"pict\\clear!.jpg", PictureUse::Any, "the all-clear picture"},
+};
+
+}  // namespace
+
+void Checker::Report(std::string_view file, Place at, std::string_view what, std::string_view expected) {
+  game.warnings.Warn(file, at.line, at.column, what, expected);
+}
+
+bool Checker::Reported(std::string_view file) const {
+  for (const Diagnostic& d : game.warnings.All())
+    if (d.file == file) return true;
+  return false;
+}
+
+void Checker::CheckPicture(const std::string& picture, std::string_view namedIn, Place at, PictureUse use,
+                           std::string_view role) {
+  if (!picturesChecked.insert(picture).second) return;
+  // A picture the game names by itself is its own file; one named by a data file is told by name.
+  const std::string subject = namedIn == picture ? std::string("the picture") : "the picture " + picture;
+  const std::filesystem::path& folder = game.kit.GameFolder();
+  std::optional<std::filesystem::path> path = ResolveGamePath(folder, picture);
+  if (!path) {
+    Report(namedIn, at, subject + " does not exist", role);
+    return;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) {
+    Report(namedIn, at, subject + " is not a file", role);
+    return;
+  }
+  int image = game.kit.LoadImageFile(picture, 0);
+  if (image == -1) {
+    Report(namedIn, at, subject + " cannot be read as a PNG or JPEG file", role);
+    return;
+  }
+  PictureNeeds needs = NeedsOf(use);
+  int width = 0;
+  int height = 0;
+  if (needs.width > 0 && game.kit.ImageSize(image, width, height)) {
+    bool fits = needs.exact ? width == needs.width && height == needs.height
+                            : width >= needs.width && height >= needs.height;
+    if (!fits) {
+      Report(namedIn, at,
+             subject + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels",
+             std::string(role) + ": " + needs.shape);
+    }
+  }
+  game.kit.ReleaseImage(image, 0);
+}
+
+void CheckGamePictures(Checker& checker) {
+  for (const GamePicture& picture : kGamePictures)
+    checker.CheckPicture(picture.name, picture.name, {}, picture.use,
+                         std::string(picture.role) + ", which the game itself loads");
+}
+
+}  // namespace tsumiki::check

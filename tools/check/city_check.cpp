@@ -1,0 +1,180 @@
+// A city file through the game's loader, then where its people and the hero stand and walk, and
+// the files its tiles, people and scenarios name.
+#include <algorithm>
+#include <string>
+
+#include "checker.h"
+#include "field/city_map.h"
+#include "kit/files.h"
+
+namespace tsumiki::check {
+namespace {
+
+constexpr std::int32_t kFirstBlockingTile = 3;
+
+// Cells where the game puts the hero by itself, whatever the city file says.
+struct HeroCell {
+  std::int32_t city;
+  std::int32_t x;
+  std::int32_t y;
+  const char* what;
+};
+constexpr HeroCell kHeroCells[] = {
+    {1, 31, 12, "the hero's start cell"},
+    {1, 1, 0, "the cell that digit 1 puts the hero on"},
+    {2, 0, 0, "the cell that digit 2 puts the hero on"},
+};
+
+bool Blocks(std::int32_t tile) { return tile >= kFirstBlockingTile || tile < 0; }
+
+std::string Cell(std::int32_t x, std::int32_t y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string Size(const CitySurvey& city) {
+  return std::to_string(city.width) + " x " + std::to_string(city.height);
+}
+
+// The cells a person's marks cover on the way from one route point to the next: it steps a
+// twentieth of a cell a frame on each axis that has not arrived, and covers the next cell on an
+// axis where it stands between two. Counted in twentieths, so that no rounding adds a cell.
+std::vector<CellPoint> CellsPassed(CellPoint from, CellPoint to) {
+  constexpr std::int64_t kSteps = 20;
+  std::int64_t x = from.x * kSteps;
+  std::int64_t y = from.y * kSteps;
+  const std::int64_t toX = to.x * kSteps;
+  const std::int64_t toY = to.y * kSteps;
+  std::vector<CellPoint> cells;
+  auto cover = [&cells](std::int64_t px, std::int64_t py) {
+    auto floorDiv = [](std::int64_t v) { return v >= 0 ? v / kSteps : -((-v + kSteps - 1) / kSteps); };
+    std::int64_t a = floorDiv(px);
+    std::int64_t b = floorDiv(py);
+    std::int64_t fx = px % kSteps != 0 ? 1 : 0;
+    std::int64_t fy = py % kSteps != 0 ? 1 : 0;
+    for (std::int64_t cx : {a, a + fx})
+      for (std::int64_t cy : {b, b + fy}) {
+        CellPoint cell{static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy)};
+        bool known = std::any_of(cells.begin(), cells.end(),
+                                 [&](const CellPoint& c) { return c.x == cell.x && c.y == cell.y; });
+        if (!known) cells.push_back(cell);
+      }
+  };
+  while (x != toX || y != toY) {
+    if (x != toX) x += x < toX ? 1 : -1;
+    if (y != toY) y += y < toY ? 1 : -1;
+    cover(x, y);
+  }
+  return cells;
+}
+
+bool Inside(const CitySurvey& city, std::int32_t x, std::int32_t y) {
+  return x >= 0 && y >= 0 && x < city.width && y < city.height;
+}
+
+void CheckHeroCells(Checker& checker, const CitySurvey& city, std::int32_t cityNumber, const std::string& file) {
+  bool allTiles = city.tiles.size() == static_cast<std::size_t>(city.width) * static_cast<std::size_t>(city.height);
+  if (!city.readSize || !allTiles) return;
+  for (const HeroCell& hero : kHeroCells) {
+    if (hero.city != cityNumber) continue;
+    if (!Inside(city, hero.x, hero.y)) {
+      checker.Report(file, city.sizeAt,
+                     std::string(hero.what) + " " + Cell(hero.x, hero.y) + " lies outside this " + Size(city) +
+                         " city",
+                     "a free cell inside the city");
+      continue;
+    }
+    const Placed<std::int32_t>* tile = city.TileAt(hero.x, hero.y);
+    if (tile && Blocks(tile->value)) {
+      checker.Report(file, tile->at,
+                     std::string(hero.what) + " " + Cell(hero.x, hero.y) + " is blocked by tile " +
+                         std::to_string(tile->value),
+                     "a free tile 0, 1 or 2");
+    }
+  }
+}
+
+void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& person, const std::string& file) {
+  const std::string& who = person.name.value;
+  std::size_t points = person.routeX.size();
+  std::vector<bool> inside(points);
+  for (std::size_t i = 0; i < points; ++i) {
+    std::int32_t x = person.routeX[i].value;
+    std::int32_t y = person.routeY[i];
+    Place at = person.routeX[i].at;
+    inside[i] = Inside(city, x, y);
+    const char* which = i == 0 ? "start cell" : "route point";
+    if (!inside[i]) {
+      checker.Report(file, at, who + "'s " + which + " " + Cell(x, y) + " lies outside this " + Size(city) + " city",
+                     "a cell inside the city");
+      continue;
+    }
+    const Placed<std::int32_t>* tile = city.TileAt(x, y);
+    if (tile && Blocks(tile->value)) {
+      checker.Report(file, at,
+                     who + "'s " + which + " " + Cell(x, y) + " is on a cell blocked by tile " +
+                         std::to_string(tile->value) + "; the person frees that cell when it steps off it",
+                     "a free cell: tile 0, 1 or 2");
+    }
+  }
+  // Each walk between two points that lie inside the city, the last back to the first included.
+  if (points < 2) return;
+  for (std::size_t i = 0; i < points; ++i) {
+    std::size_t next = (i + 1) % points;
+    if (!inside[i] || !inside[next]) continue;
+    CellPoint from{person.routeX[i].value, person.routeY[i]};
+    CellPoint to{person.routeX[next].value, person.routeY[next]};
+    for (const CellPoint& cell : CellsPassed(from, to)) {
+      bool endpoint = (cell.x == from.x && cell.y == from.y) || (cell.x == to.x && cell.y == to.y);
+      const Placed<std::int32_t>* tile = city.TileAt(cell.x, cell.y);
+      if (endpoint || !tile || !Blocks(tile->value)) continue;
+      checker.Report(file, person.routeX[next].at,
+                     who + "'s walk from " + Cell(from.x, from.y) + " to " + Cell(to.x, to.y) +
+                         " passes over cell " + Cell(cell.x, cell.y) + ", blocked by tile " +
+                         std::to_string(tile->value) + ", which the person frees as it passes",
+                     "a route over free cells; people walk both axes at once, then straight on");
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void CheckCity(Checker& checker, std::int32_t cityNumber) {
+  Game& game = checker.game;
+  std::string file = CityFileName(cityNumber);
+  LoadCity(game, cityNumber);
+  FileRead read = ReadGameFile(game.kit.GameFolder(), file);
+  if (read.status != FileStatus::Ok) return;  // the loader has said so
+  CitySurvey city = SurveyCity(read.bytes);
+
+  std::vector<bool> tileSeen(kTileCount);
+  for (const Placed<std::int32_t>& tile : city.tiles) {
+    if (tile.value < 0 || tile.value >= kTileCount || tileSeen[static_cast<std::size_t>(tile.value)]) continue;
+    tileSeen[static_cast<std::size_t>(tile.value)] = true;
+    checker.CheckPicture(TileFileName(tile.value), file, tile.at, PictureUse::Tile,
+                         "the picture of tile " + std::to_string(tile.value));
+  }
+  CheckHeroCells(checker, city, cityNumber, file);
+
+  for (const SurveyedPerson& person : city.people) {
+    if (!person.wellFormed) continue;  // the loader has said why it left the person out
+    checker.CheckPicture("pict\\manpic\\" + person.name.value + "s.png", file, person.name.at,
+                         PictureUse::SpriteSheet, "the sprite sheet of " + person.name.value);
+    CheckRoute(checker, city, person, file);
+    std::string scenario = "data\\s" + person.scenario.value + ".txt";
+    FileRead script = ReadGameFile(game.kit.GameFolder(), scenario);
+    if (script.status != FileStatus::Ok) {
+      checker.Report(file, person.scenario.at,
+                     person.name.value + "'s scenario " + scenario + ": " + FileStatusText(script.status),
+                     "a scenario file, which the conversation with " + person.name.value + " reads");
+      continue;
+    }
+    if (checker.scenarios.count(scenario) == 0) {
+      checker.scenarios[scenario] = Checker::ScenarioReference{cityNumber, file, person.scenario.at};
+      checker.scenarioOrder.push_back(scenario);
+    }
+  }
+  checker.cities[cityNumber] = std::move(city);
+}
+
+}  // namespace tsumiki::check

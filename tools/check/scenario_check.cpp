@@ -1,0 +1,101 @@
+// Every scenario a city names, through the game's loader, then where its links lead, the
+// battles it queues, the pictures it names and the cells its scenes walk the hero to.
+#include <string>
+
+#include "checker.h"
+#include "conversation/scenario.h"
+#include "field/city_map.h"
+#include "kit/files.h"
+
+namespace tsumiki::check {
+namespace {
+
+// The options of a menu stand 30 pixels apart with the last at y 390: more than this many reach
+// above the top of the screen.
+constexpr std::size_t kMenuOptionsOnScreen = 14;
+constexpr std::int32_t kFirstBlockingTile = 3;
+
+std::string Cell(std::int32_t x, std::int32_t y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+void CheckLinks(Checker& checker, const SurveyedNode& node, std::size_t nodeCount, const std::string& file) {
+  for (const Placed<std::int32_t>& link : node.links) {
+    if (link.value >= 0 && static_cast<std::size_t>(link.value) < nodeCount) continue;
+    checker.Report(file, link.at,
+                   "a link to node " + std::to_string(link.value) +
+                       ", which does not exist: following it ends the conversation",
+                   "a node index from 0 to " + std::to_string(nodeCount - 1));
+  }
+  if (node.links.size() > kMenuOptionsOnScreen) {
+    checker.Report(file, node.number.at,
+                   "a menu of " + std::to_string(node.links.size()) + " options reaches above the screen",
+                   "at most 14 options");
+  }
+}
+
+// A hero step's points that the scene runner skips: outside the city, or on a blocked tile.
+void CheckStep(Checker& checker, const SurveyedStep& step, std::int32_t cityNumber, const CitySurvey* city,
+               const std::string& file) {
+  if (step.target < 0) {
+    checker.CheckPicture("pict\\manpic\\" + step.figure.value + "s.png", file, step.figure.at,
+                         PictureUse::SpriteSheet, "the sprite sheet of a scene figure");
+    return;
+  }
+  if (step.target != 0 || city == nullptr || !city->readSize) return;
+  const std::string where = "city " + std::to_string(cityNumber);
+  for (std::size_t i = 0; i < step.routeX.size(); ++i) {
+    std::int32_t x = step.routeX[i].value;
+    std::int32_t y = step.routeY[i];
+    if (x < 0 || y < 0 || x >= city->width || y >= city->height) {
+      checker.Report(file, step.routeX[i].at,
+                     "the scene walks the hero to " + Cell(x, y) + ", outside " + where +
+                         ", so that point is skipped",
+                     "a free cell of " + where);
+      continue;
+    }
+    const Placed<std::int32_t>* tile = city->TileAt(x, y);
+    if (tile && (tile->value >= kFirstBlockingTile || tile->value < 0)) {
+      checker.Report(file, step.routeX[i].at,
+                     "the scene walks the hero to " + Cell(x, y) + ", which tile " + std::to_string(tile->value) +
+                         " of " + where + " blocks, so that point is skipped",
+                     "a free cell of " + where);
+    }
+  }
+}
+
+}  // namespace
+
+void CheckScenarios(Checker& checker) {
+  Game& game = checker.game;
+  for (const std::string& file : checker.scenarioOrder) {
+    const Checker::ScenarioReference& reference = checker.scenarios[file];
+    FileRead read = ReadGameFile(game.kit.GameFolder(), file);
+    if (read.status != FileStatus::Ok) continue;  // reported where the city names it
+    LoadScenarioFromBytes(game, read.bytes, file);
+    std::size_t nodeCount = game.talk.nodes.size();
+    ScenarioSurvey survey = SurveyScenario(read.bytes);
+
+    for (const SurveyedNode& node : survey.nodes) {
+      CheckLinks(checker, node, nodeCount, file);
+      for (const Placed<std::int32_t>& battle : node.battles) {
+        if (checker.battles.count(battle.value) != 0) continue;
+        checker.battles[battle.value] = {file, battle.at};
+        checker.battleOrder.push_back(battle.value);
+      }
+    }
+    for (const Placed<std::string>& portrait : survey.portraits) {
+      checker.CheckPicture("pict\\manpic\\" + portrait.value + "i.jpg", file, portrait.at, PictureUse::Any,
+                           "a portrait of the dialogue window");
+    }
+    auto city = checker.cities.find(reference.city);
+    for (const SurveyedStep& step : survey.steps) {
+      bool owned = step.owner.value >= 0 && static_cast<std::size_t>(step.owner.value) < nodeCount;
+      if (!owned) continue;  // the loader has said so
+      CheckStep(checker, step, reference.city, city == checker.cities.end() ? nullptr : &city->second, file);
+    }
+  }
+  ClearScenario(game);
+}
+
+}  // namespace tsumiki::check
