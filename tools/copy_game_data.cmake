@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.20)
 # Mirrors game/data into a built game folder. The progress file is the player's: it is copied
 # only when the folder has none, so rebuilding never resets the battles won.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/*)

@@ -21,7 +21,8 @@ class Diagnostics {
   // Prints "tsumiki: file:line:column: what (expected)" on stderr unless quiet, and keeps it.
   // The same warning is printed and kept once: a file reloaded every frame does not repeat it.
   void Warn(Diagnostic diagnostic);
-  void Warn(std::string_view file, int line, int column, std::string_view what, std::string_view expected = {});
+  void Warn(std::string_view file, int line, int column, std::string_view what,
+            std::string_view expected = {});
 
   const std::vector<Diagnostic>& All() const { return collected_; }
   void Clear() {

@@ -69,9 +69,8 @@ void DrawFrame(Game& game) {
   // The all-clear keys may return the game to the field here; the rest of the frame runs with
   // the new state, which draws no dialogue window over the all-clear picture.
   if (game.gameState == GameState::AllClear) RunAllClearScreen(game);
-  std::optional<std::int32_t> frontKind = FrontEventKind(game);
-  bool battleAsked = frontKind && *frontKind < 0;
-  if (game.gameState == GameState::Dialogue && !battleAsked) DrawDialogueWindow(game);
+  // The window leaves itself out while a battle waits at the front of the queue.
+  if (game.gameState == GameState::Dialogue) DrawDialogueWindow(game);
   kit.PresentFrame();
 }
 

@@ -109,7 +109,7 @@ void UpdatePerson(Game& game, std::size_t k) {
   Walker& walker = city.people[k];
   const FloatPoint hero = game.hero.cell;
   SetCoveredCells(city, walker.position, 0);
-  if (std::fabs(walker.position.x - hero.x) >= kRange || std::fabs(walker.position.y - hero.y) > kRange)
+  if (std::fabs(walker.position.x - hero.x) > kRange || std::fabs(walker.position.y - hero.y) > kRange)
     return;
 
   if (walker.position.x == walker.target.x && walker.position.y == walker.target.y) {

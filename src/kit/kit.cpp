@@ -444,6 +444,8 @@ bool Kit::SaveScreenshot(const std::filesystem::path& pngFile) const {
 
 KitBackend Kit::Backend() const { return impl_->options.backend; }
 
+bool Kit::WindowFullScreen() const { return impl_->window && impl_->window->FullScreen(); }
+
 bool Kit::ReadWindowPixels(std::vector<std::uint32_t>& pixels) const {
   if (!impl_->window) return false;
   pixels.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);

@@ -98,6 +98,8 @@ class Kit {
   KitBackend Backend() const;
   // Window back end: the frame as the window shows it, read back from its renderer (0xFFRRGGBB).
   bool ReadWindowPixels(std::vector<std::uint32_t>& pixels) const;
+  // Window back end: whether the window asks for desktop full screen (F11 and Alt+Enter toggle it).
+  bool WindowFullScreen() const;
 
  private:
   struct Impl;

@@ -255,6 +255,9 @@ void PictureCache::Work() {
     if (picture->ahead && aheadBytes_ >= kAheadBudgetBytes) continue;
     Decode(*picture, lock);
   }
+  lock.unlock();
+  // SDL keeps the error text of each thread it has seen; a thread it did not start must free it.
+  SDL_TLSCleanup();
 }
 
 std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <list>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,16 +25,19 @@ constexpr const char* kFontPackage = "fonts-ipafont-gothic";
 
 // The file of a font of that family (or the preferred one) that can show Japanese, found through
 // fontconfig with lang=ja so that a Chinese face is never chosen for kanji; empty when none is.
-std::string FindJapaneseFont(const char* family) {
-  if (!FcInit()) return {};
+std::string LookUpJapaneseFont(const char* family) {
+  // A configuration of our own, destroyed after use: fontconfig's global one is never freed, and
+  // its offset pointers hide it from the leak checker.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   std::string file;
   if (match) {
@@ -45,7 +49,19 @@ std::string FindJapaneseFont(const char* family) {
       file = reinterpret_cast<const char*>(path);
     FcPatternDestroy(match);
   }
+  FcConfigDestroy(config);
   return file;
+}
+
+// Loading fontconfig's setup takes about 10 ms, so each family is looked up once a process: every
+// kit started afterwards (a test suite starts hundreds) finds the answer here.
+std::string FindJapaneseFont(const char* family) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::string> found;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = found.find(family);
+  if (it == found.end()) it = found.emplace(family, LookUpJapaneseFont(family)).first;
+  return it->second;
 }
 
 // The next code point of a UTF-8 string; a byte that starts no valid sequence gives U+FFFD.

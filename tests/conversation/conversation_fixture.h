@@ -27,7 +27,24 @@ inline std::string Sjis(std::string_view utf8) {
 
 class ConversationTest : public ::testing::Test {
  protected:
-  ConversationTest() : headless(folder.Path()), game(*headless.game) { game.warnings.quiet = true; }
+  // Writes the pictures a suite needs. They must be in the folder before the kit starts: the kit
+  // decodes the folder's pictures ahead on worker threads and could read a file half written.
+  using WritePictures = void (*)(const TempGameFolder&);
+
+  explicit ConversationTest(WritePictures writePictures = nullptr)
+      : headless(Prepared(folder, writePictures)), game(*headless.game) {
+    game.warnings.quiet = true;
+  }
+
+  static const std::filesystem::path& Prepared(const TempGameFolder& folder, WritePictures writePictures) {
+    if (writePictures != nullptr) writePictures(folder);
+    return folder.Path();
+  }
+
+  // The sheet of the figure "neko" that scene steps with a negative target bring.
+  static void WriteFigureSheet(const TempGameFolder& folder) {
+    folder.WritePicture("pict\\manpic\\nekos.png", 120, 160, 0xFF336699);
+  }
 
   // Loads scenario text as the file "data\stest.txt" would give it, and starts the conversation.
   void Load(std::string_view utf8) {

@@ -32,13 +32,16 @@ std::string Hex(std::uint32_t argb) {
 
 class DialogueWindowTest : public ConversationTest {
  protected:
-  DialogueWindowTest() {
+  static void WriteWindowPictures(const TempGameFolder& folder) {
     folder.WritePicture("pict\\SWIN.png", 640, 100, kWindow);
     folder.WritePicture("pict\\choiceup.png", 240, 30, kUp);
     folder.WritePicture("pict\\choicecenter.png", 240, 30, kCenter);
     folder.WritePicture("pict\\choicedown.png", 240, 30, kDown);
     folder.WritePicture("pict\\choicecursor.png", 20, 20, kCursor);
     folder.WritePicture("pict\\manpic\\hanai.jpg", 80, 80, kPortrait);
+  }
+
+  DialogueWindowTest() : ConversationTest(WriteWindowPictures) {
     Kit& kit = game.kit;
     StartupResources& pictures = game.resources;
     pictures.colorBlack = kit.MakeColor(0, 0, 0);

@@ -18,7 +18,10 @@ const Speaker kNone{"", ""};
 const Speaker kHana{"pict\\manpic\\hanai.jpg", "(花子)"};
 const Speaker kTaro{"pict\\manpic\\taroi.jpg", "(太郎)"};
 
-class ScenarioTest : public ConversationTest {};
+class ScenarioTest : public ConversationTest {
+ protected:
+  ScenarioTest() : ConversationTest(WriteFigureSheet) {}
+};
 
 TEST_F(ScenarioTest, GroupSectionGivesPortraitsAndSpeakers) {
   struct Case {
@@ -104,7 +107,6 @@ TEST_F(ScenarioTest, NodeBlockFieldsInFileOrder) {
 }
 
 TEST_F(ScenarioTest, StepsGoToTheNodeTheyNameInFileOrder) {
-  folder.WritePicture("pict\\manpic\\nekos.png", 120, 160, 0xFF336699);
   Load(
       "3  0 0 0 0 一  1 0 0 0 二  2 0 0 0 三\n"
       "-1\n"
@@ -167,7 +169,6 @@ bool SameNodes(const std::vector<SceneNode>& a, const std::vector<SceneNode>& b)
 }
 
 TEST_F(ScenarioTest, ReloadLeavesNothingOfThePreviousConversation) {
-  folder.WritePicture("pict\\manpic\\nekos.png", 120, 160, 0xFF336699);
   const char* withScene =
       "3  0 0 0 0 一  1 0 0 0 二  2 0 0 0 三\n"
       "0 hana 花子\n"
@@ -203,7 +204,6 @@ TEST_F(ScenarioTest, ReloadLeavesNothingOfThePreviousConversation) {
 }
 
 TEST_F(ScenarioTest, ClearScenarioReleasesEveryFigureSheetOnce) {
-  folder.WritePicture("pict\\manpic\\nekos.png", 120, 160, 0xFF336699);
   Load("2  0 0 0 0 一  1 0 0 0 二 -1  2  0 0 -1 1 1 1 neko  1 1 -2 1 2 2 neko\n");
   int a = game.talk.nodes[0].steps[0].figureImage;
   int b = game.talk.nodes[1].steps[0].figureImage;
@@ -298,7 +298,6 @@ TEST_F(ScenarioTest, WordsOverTheRecordWidthsAreCutAtACharacterBoundary) {
 }
 
 TEST_F(ScenarioTest, NodeIndicesOutsideTheListInGroupsAndStepsAreLeftOut) {
-  folder.WritePicture("pict\\manpic\\nekos.png", 120, 160, 0xFF336699);
   Load(
       "2  0 0 0 0 一  1 0 0 0 二\n"
       "1  4 5 0 -1 2 hana 花子\n"

@@ -8,7 +8,7 @@ using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 class SceneTest : public ConversationTest {
  protected:
-  SceneTest() {
+  SceneTest() : ConversationTest(WriteFigureSheet) {
     OpenCity(20, 20);
     PlaceHero(5, 5);
   }
@@ -138,7 +138,6 @@ TEST_F(SceneTest, StepsWithoutPointsOrWithAPositiveTargetEndAtOnce) {
 }
 
 TEST_F(SceneTest, AFigureAppearsWalksItsRouteAndStandsUntilTheSceneIsOver) {
-  folder.WritePicture("pict\\manpic\\nekos.png", 120, 160, 0xFF336699);
   game.city.occupancy[9][9] = 1;
   LoadScene("0 1 -1 3 2 2 9 9 4 2 neko   1 1 0 1 6 5", 2);
   int sheet = game.talk.nodes[1].steps[0].figureImage;
@@ -235,7 +234,6 @@ TEST_F(SceneTest, TalkingAgainPlaysTheSceneAgain) {
 }
 
 TEST_F(SceneTest, AStepCutShortByABattleIsNotWalkedInTheNextConversation) {
-  folder.WritePicture("pict\\manpic\\nekos.png", 120, 160, 0xFF336699);
   LoadScene("0 1 -1 2 1 1 1 3 neko   1 1 0 1 6 5", 2);
   Enter();
   Frame();

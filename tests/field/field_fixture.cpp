@@ -8,6 +8,10 @@
 
 namespace tsumiki::testing {
 
+bool InHole(int x, int y) {
+  return x >= 18 && x < 22 && y >= 18 && y < 22;
+}
+
 std::uint32_t FrameColour(std::uint32_t base, int column, int row) {
   return 0xFF000000u | (base & 0x00FFFFFFu) | static_cast<std::uint32_t>((column * 4 + row) * 16);
 }
@@ -31,7 +35,8 @@ void FieldGame::WriteSpriteSheet(std::string_view name, std::uint32_t base) cons
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight));
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      pixels[static_cast<std::size_t>(y * kWidth + x)] = FrameColour(base, x / kCellPixels, y / kCellPixels);
+      pixels[static_cast<std::size_t>(y * kWidth + x)] =
+          InHole(x % kCellPixels, y % kCellPixels) ? 0u : FrameColour(base, x / kCellPixels, y / kCellPixels);
   std::filesystem::path file = folder.FilePath("pict\\manpic\\" + std::string(name) + "s.png");
   std::filesystem::create_directories(file.parent_path());
   if (!WritePng(file, kWidth, kHeight, pixels)) throw std::runtime_error("cannot write " + file.string());

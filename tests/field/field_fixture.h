@@ -11,6 +11,9 @@
 
 namespace tsumiki::testing {
 
+// Every frame of those sheets is transparent at its pixels (18..21, 18..21), so that what lies
+// beneath shows through there.
+bool InHole(int x, int y);
 // The colour of frame (column, row) of the sprite sheets that WriteSpriteSheet makes for a base colour.
 std::uint32_t FrameColour(std::uint32_t base, int column, int row);
 
@@ -22,7 +25,8 @@ struct FieldGame {
 
   // A one-colour 40 x 40 tile picture "pict\NNN.jpg" written as PNG bytes, so its pixels are exact.
   void WriteTile(std::int32_t tile, std::uint32_t argb, int size = kCellPixels) const;
-  // "pict\manpic\<name>s.png": 3 x 4 frames of 40 x 40, each of its own colour (FrameColour).
+  // "pict\manpic\<name>s.png": 3 x 4 frames of 40 x 40, each of its own colour (FrameColour)
+  // with a transparent hole (InHole).
   void WriteSpriteSheet(std::string_view name, std::uint32_t base) const;
   // A scenario "data\s<name>.txt" of the given number of plain lines.
   void WriteScenario(std::string_view name, int lines) const;

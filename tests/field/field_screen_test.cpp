@@ -209,6 +209,15 @@ TEST(FieldScreenSprites, PeopleCoverTheHeroLaterPeopleCoverEarlierOnesAndSceneFi
   EXPECT_EQ(screen.field.Screen(339, 250), FrameColour(kOtherBase, 1, 0));
 }
 
+TEST(FieldScreenSprites, TheMapShowsThroughTheTransparentPixelsOfASprite) {
+  SpriteScreen screen;
+  screen.field.WriteTile(2, 0xFF808080u);
+  screen.field.Load(CityText(30, 30, 2, {}, "0"));
+  screen.field.Draw();
+  EXPECT_EQ(screen.field.Screen(340, 260), 0xFF808080u);
+  EXPECT_EQ(screen.field.Screen(330, 250), FrameColour(kHeroBase, 0, 0));
+}
+
 TEST(FieldScreenSprites, PeopleMoreThanTenCellsFromTheHerosCellAreNotDrawn) {
   SpriteScreen screen;
   Game& game = screen.field.game;

@@ -324,6 +324,43 @@ TEST(PersonYield, APersonWalkingAtTheHeroStopsBelowOneCellAndGoesOnWhenHeLeaves)
   }
 }
 
+// One step of a person near the hero's row or column: where it ends and whether it shows the
+// standing pose. The rule looks at where the person stands, not at where it is going.
+TEST(PersonYield, OneStepNearTheHerosRowOrColumn) {
+  struct Case {
+    const char* what;
+    FloatPoint hero;
+    FloatPoint from;
+    FloatPoint target;
+    FloatPoint to;
+    std::int32_t counter;
+  };
+  const Case cases[] = {
+      {"exactly one cell above him: one more step", {5, 5}, {5, 4}, {5, 9}, {5, 4.05f}, 9},
+      {"0.95 cell above him: waits", {5, 5}, {5, 4.05f}, {5, 9}, {5, 4.05f}, 8},
+      {"exactly one cell left of him: one more step", {5, 5}, {4, 5}, {9, 5}, {4.05f, 5}, 9},
+      {"0.95 cell left of him: waits", {5, 5}, {4.05f, 5}, {9, 5}, {4.05f, 5}, 8},
+      {"two cells above him: walks", {5, 5}, {5, 3}, {5, 9}, {5, 3.05f}, 9},
+      {"within a cell and walking away: waits too", {5, 5}, {5, 4.5f}, {5, 1}, {5, 4.5f}, 8},
+      {"crossing his column: moves on in the standing pose", {5, 5}, {5, 2}, {7, 2}, {5.05f, 2}, 8},
+      {"a vertical step that lands on his row keeps its x", {8, 5}, {2, 4.97f}, {4, 5}, {2, 5}, 8},
+      {"a diagonal step off his lines moves both ways", {8, 8}, {2, 2}, {4, 4}, {2.05f, 2.05f}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FieldGame field;
+    field.Load(OpenCity({}, "1  0 m 1 1 1 a"));
+    PlaceHero(field.game, c.hero.x, c.hero.y);
+    Walker& walker = field.game.city.people[0];
+    walker.position = c.from;
+    walker.target = c.target;
+    field.Frame();
+    EXPECT_NEAR(walker.position.x, c.to.x, 1e-5f);
+    EXPECT_NEAR(walker.position.y, c.to.y, 1e-5f);
+    EXPECT_EQ(walker.animationCounter, c.counter);
+  }
+}
+
 TEST(PersonYield, APersonOneCellOffTheHeroesLineWalksPastHim) {
   FieldGame field;
   field.Load(OpenCity({}, "1  0 m 2  6 1  6 9  a"));

@@ -96,6 +96,7 @@ TEST_F(FixtureGame, StartUpLoadsThePartyAndTheSixteenSkills) {
   for (const Diagnostic& d : game.warnings.All()) {
     EXPECT_EQ(d.file.find("charactersheet"), std::string::npos) << FormatDiagnostic(d);
   }
+  kit.PlatformEnd();
 }
 
 TEST_F(FixtureGame, TheFirstBattleLoadsWithItsBoardPainted) {

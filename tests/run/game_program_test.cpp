@@ -42,6 +42,11 @@ TEST(GameProgramTest, AKitThatCannotStartExitsWithMinusOneAndWritesNothing) {
   EXPECT_FALSE(fs::exists(game.FilePath("data\\clearstage.txt"))) << "nothing is written";
 }
 
+// A sanitizer build's window program leaks inside GL drivers that are unloaded before the leak
+// report, so no suppression can name them; the window suite checks that path. These tests are
+// about exit codes and the progress file.
+const std::pair<std::string, std::string> kNoLeakCheckInWindow{"LSAN_OPTIONS", "detect_leaks=0"};
+
 // True once the process catches SIGTERM, that is once the kit has started.
 bool CatchesSigterm(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -64,6 +69,7 @@ TEST(GameProgramTest, TheWindowedGameEndsOrderlyOnAClose) {
   TempGameFolder out;
   ProcessOptions options;
   options.workingDirectory = game.Path();
+  options.environment = {kNoLeakCheckInWindow};
   ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, out.Path() / "stderr.txt");
   ASSERT_TRUE(child.Started());
   // The kit turns SIGTERM into a close of the window once it has started.
@@ -102,7 +108,7 @@ TEST(GameProgramTest, EscapeInTheWindowEndsTheGameWithExitCodeZero) {
   TempGameFolder out;
   ProcessOptions options;
   options.workingDirectory = game.Path();
-  options.environment = {{"HOME", out.Path().string()}};
+  options.environment = {{"HOME", out.Path().string()}, kNoLeakCheckInWindow};
   ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, out.Path() / "stderr.txt");
   ASSERT_TRUE(child.Started());
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -111,8 +117,16 @@ TEST(GameProgramTest, EscapeInTheWindowEndsTheGameWithExitCodeZero) {
   }
   std::string window = WindowOf(child.Pid());
   ASSERT_FALSE(window.empty()) << ReadFileText(out.Path() / "stderr.txt");
-  ASSERT_EQ(std::system(("xdotool key --window " + window + " Escape").c_str()), 0);
-  std::optional<int> code = child.WaitFor(std::chrono::seconds(20));
+  // Held down until the game has ended, and pressed again now and then: a press and release
+  // within one frame may never be seen, and a window of another test taking the focus of the
+  // shared display releases every key of this one.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 40 && !code; ++attempt) {
+    std::system(("xdotool windowfocus " + window + " >/dev/null 2>&1").c_str());
+    std::system(("xdotool keydown --window " + window + " Escape >/dev/null 2>&1").c_str());
+    code = child.WaitFor(std::chrono::milliseconds(500));
+  }
+  std::system(("xdotool keyup --window " + window + " Escape >/dev/null 2>&1").c_str());
   ASSERT_TRUE(code) << "Escape did not end the game";
   EXPECT_EQ(*code, 0);
   EXPECT_EQ(ReadFileText(game.FilePath("data\\clearstage.txt")), "0\n");

@@ -35,7 +35,8 @@ class ChildProcess {
     if (pid_ == 0) {
       if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
       // A sanitizer build checks the child for leaks; those of system libraries are not ours.
-      ::setenv("LSAN_OPTIONS", "suppressions=" TSUMIKI_SOURCE_DIR "/tests/run/lsan.supp", 0);
+      ::setenv("LSAN_OPTIONS", "print_suppressions=0:suppressions=" TSUMIKI_SOURCE_DIR "/tests/run/lsan.supp",
+               0);
       for (const auto& [name, value] : options.environment)
         ::setenv(name.c_str(), value.c_str(), 1);
       for (const std::string& name : options.unset)

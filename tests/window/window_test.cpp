@@ -92,6 +92,7 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, ShowsExactlyThePixelsOfThePresentedFrame) {
   EXPECT_EQ(kit->Backend(), KitBackend::Window);
+  EXPECT_FALSE(kit->WindowFullScreen()) << "windowed mode was asked for";
   DrawFrame(7);
   kit->PumpMessages();
   ExpectWindowShowsTheFrame();
@@ -148,6 +149,10 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
   EXPECT_EQ(toggle.get(), 0);
   EXPECT_TRUE(altSeen) << "the keys were sent to the window";
   EXPECT_FALSE(enterSeen) << "the Enter of Alt+Enter leaked into the game";
+  EXPECT_TRUE(kit->WindowFullScreen());
+  std::future<int> f11 = Beside("xdotool key F11");
+  EXPECT_TRUE(RunUntil([&] { return !kit->WindowFullScreen(); })) << "F11 toggles back";
+  f11.get();
   // A plain Enter afterwards reaches the game again.
   std::future<int> press = Beside("xdotool keydown Return");
   EXPECT_TRUE(RunUntil([&] { return kit->IsKeyDown(kKeyEnter); }));
