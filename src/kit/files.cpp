@@ -174,8 +174,11 @@ bool WriteGameFileAtomic(const fs::path& root, std::string_view name, std::strin
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = std::string("cannot flush: ") + std::strerror(errno);
+  bool flushed = ::fsync(fd) == 0;
+  int flushError = errno;
+  bool closed = ::close(fd) == 0;
+  if (!flushed || !closed) {
+    error = std::string("cannot flush: ") + std::strerror(flushed ? errno : flushError);
     ::unlink(temporary.c_str());
     return false;
   }

@@ -54,6 +54,12 @@ void Write(const TempGameFolder& folder, const std::string& name, int width, int
 
 // The pictures the battle shows, simple and distinct enough to be told apart on a screenshot.
 void WritePictures(const TempGameFolder& folder) {
+  // The field the game returns to: a meadow and the hero's sheet.
+  folder.WritePicture("pict\\001.jpg", 40, 40, kOpaque | 0x58A048);
+  Write(folder, "pict\\manpic\\zizs.png", 120, 160, [](int x, int y) {
+    int fx = x % 40 - 20, fy = y % 40 - 20;
+    return fx * fx + fy * fy <= 225 ? kOpaque | 0xF0C030 : 0u;
+  });
   folder.WritePicture("pict\\battlemap.jpg", 400, 440, kOpaque | 0x203828);
   folder.WritePicture("pict\\SstatusW.png", 240, 480, kOpaque | 0xF0E8D0);
   const std::uint32_t pointers[4] = {0x80FFFF40, 0x80FFC040, 0x80FF8040, 0x80FF4040};
@@ -342,7 +348,30 @@ TEST_F(BattleRunTest, ABattleIsWonAndRecorded) {
   EXPECT_TRUE(Near(shots.Pixel("won-allen-moves.png", 450, 50), kHeroColour));
   // The win banner: a cleared screen, Allen's cut-in at y 120, nothing of the panel.
   EXPECT_TRUE(Near(shots.Pixel("won-banner.png", 635, 5), 0x000000, 70));
-  EXPECT_TRUE(Near(shots.Pixel("won-banner.png", 620, 125), kHeroColour, 70));
+  EXPECT_TRUE(Near(shots.Pixel("won-banner.png", 5, 125), kHeroColour));
+}
+
+TEST_F(BattleRunTest, TheEighteenthWinLeadsToTheAllClearScreen) {
+  std::string progress = "17\n";
+  for (int n = 2; n <= 18; ++n)
+    progress += std::to_string(n) + "\n";
+  folder.WriteText("data\\clearstage.txt", progress);
+  BattleRun idle = RunBattle(1, Script({{700, "-"}}));
+  std::size_t allenTurn =
+      FirstFrame(idle, [](const JsonValue& f) { return Kind(f) == -1 && Field(f, 4) == 0; });
+  ASSERT_NE(allenTurn, 0u);
+  EXPECT_EQ(ReadFile("data/clearstage.txt"), progress) << "a run without a win leaves the list as it was";
+
+  BattleRun run =
+      RunBattle(1, Script({{allenTurn + 1, "Enter"}, {1, "-"}, {200, "-"}, {1, "Enter"}, {245, "-"}}),
+                {{static_cast<int>(allenTurn) + 450, "won-all-clear.png"}});
+  ASSERT_EQ(run.exitCode, 0);
+  std::size_t ended = FirstFrame(run, [](const JsonValue& f) { return f["state"].number == 100; });
+  ASSERT_NE(ended, 0u);
+  EXPECT_FALSE(At(run, ended)["drawn"].boolean);
+  EXPECT_EQ(At(run, ended)["clear"].size(), 18u);
+  EXPECT_EQ(At(run, run.frames.size())["state"].number, 100);
+  EXPECT_EQ(ReadFile("data/clearstage.txt"), "18\n" + progress.substr(3) + "1\n");
 }
 
 TEST_F(BattleRunTest, ABattleIsLostAndNothingIsRecorded) {
@@ -389,8 +418,10 @@ TEST_F(BattleRunTest, ABattleIsLostAndNothingIsRecorded) {
   // Announced: the normal screen, with the status panel still there.
   EXPECT_TRUE(Near(shots.Pixel("lost-announced.png", 635, 470), 0xF0E8D0));
   // The banner: the demon's cut-in at y 120 on a cleared screen.
-  EXPECT_TRUE(Near(shots.Pixel("lost-banner.png", 620, 125), kDemonColour, 70));
+  EXPECT_TRUE(Near(shots.Pixel("lost-banner.png", 5, 125), kDemonColour));
   EXPECT_TRUE(Near(shots.Pixel("lost-banner.png", 635, 5), 0x000000, 70));
+  // Back on the field: the meadow and the hero, where he stood before the battle.
+  EXPECT_TRUE(Near(shots.Pixel("lost-field.png", 10, 10), 0x58A048));
 }
 
 }  // namespace

@@ -254,31 +254,28 @@ std::vector<SampleToken> Tokens(std::string_view bytes, std::size_t skip) {
   std::vector<SampleToken> tokens;
   int line = 1;
   int column = 1;
-  for (std::size_t i = 0; i < skip && i < bytes.size(); ++i) {
-    if (bytes[i] == '\n') {
+  // Columns count characters: a lead byte and its trail byte are one column.
+  auto advance = [&](std::size_t& at) {
+    unsigned char c = static_cast<unsigned char>(bytes[at]);
+    if (c == '\n') {
       ++line;
       column = 1;
-    } else {
-      ++column;
+      ++at;
+      return;
     }
-  }
-  std::size_t at = skip;
+    ++column;
+    bool pair = SjisCharLength(c) == 2 && at + 1 < bytes.size() && !IsSpace(bytes[at + 1]);
+    at += pair ? 2 : 1;
+  };
+  std::size_t at = 0;
+  while (at < skip && at < bytes.size()) advance(at);
   while (at < bytes.size()) {
     if (IsSpace(bytes[at])) {
-      if (bytes[at] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-      ++at;
+      advance(at);
       continue;
     }
     SampleToken token{tokens.size(), at, at, line, column};
-    while (at < bytes.size() && !IsSpace(bytes[at])) {
-      ++at;
-      ++column;
-    }
+    while (at < bytes.size() && !IsSpace(bytes[at])) advance(at);
     token.end = at;
     tokens.push_back(token);
   }

@@ -143,7 +143,7 @@ TEST_P(SampleBattle, IsWonByThePolicyAndTheReplayShowsTheWin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEighteen, SampleBattle, ::testing::Range(1, 19),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Battle" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& param) { return "Battle" + std::to_string(param.param); });
 
 // Fault caught: the eighteenth distinct win not leading to the all-clear picture (a wrong count,
 // a missing or undrawn clear!.jpg).
