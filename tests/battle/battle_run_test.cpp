@@ -362,9 +362,8 @@ TEST_F(BattleRunTest, TheEighteenthWinLeadsToTheAllClearScreen) {
   ASSERT_NE(allenTurn, 0u);
   EXPECT_EQ(ReadFile("data/clearstage.txt"), progress) << "a run without a win leaves the list as it was";
 
-  BattleRun run =
-      RunBattle(1, Script({{allenTurn + 1, "Enter"}, {1, "-"}, {200, "-"}, {1, "Enter"}, {245, "-"}}),
-                {{static_cast<int>(allenTurn) + 450, "won-all-clear.png"}});
+  BattleRun run = RunBattle(1, Script({{allenTurn, "-"}, {1, "Enter"}, {200, "-"}, {1, "Enter"}, {245, "-"}}),
+                            {{static_cast<int>(allenTurn) + 445, "won-all-clear.png"}});
   ASSERT_EQ(run.exitCode, 0);
   std::size_t ended = FirstFrame(run, [](const JsonValue& f) { return f["state"].number == 100; });
   ASSERT_NE(ended, 0u);

@@ -99,6 +99,18 @@ Kept KeptBattle(const Game& game, bool fought) {
   return {out.str(), fought ? static_cast<std::size_t>(party.enemyCount) : 0};
 }
 
+// A party of two for a battle to line up against; with none every battle is refused unread.
+void LineUpParty(Game& game) {
+  Party& party = game.party;
+  for (int i = 0; i < 2; ++i) {
+    CharacterSheet& sheet = party.partySheets[static_cast<std::size_t>(i)];
+    sheet.name = i == 0 ? "hero" : "mage";
+    sheet.attributes = {10, 10, 10, 20, 10, 10, 10, 20, 10};
+    sheet.skills = {0};
+  }
+  party.partyCount = 2;
+}
+
 Kept KeptList(const ClearList& list) { return {"clear " + Numbers(list), list.size()}; }
 
 const char* kScenarioName = "data\\stest.txt";
@@ -218,10 +230,12 @@ std::vector<LoaderUnderTest> MakeLoaders() {
                          {{1, kNameBytes}, {2, kNameBytes}, {14, kNameBytes}, {15, kNameBytes}});
   battle.gridBytes = 110;
   battle.load = [](Game& game, std::string_view bytes) {
+    LineUpParty(game);
     bool fought = LoadBattleFromBytes(game, 4, bytes, BattleFileName(4));
     return KeptBattle(game, fought);
   };
   battle.loadFile = [](Game& game) {
+    LineUpParty(game);
     bool fought = LoadBattle(game, 4);
     return KeptBattle(game, fought);
   };
@@ -292,14 +306,6 @@ std::string WithToken(std::string_view bytes, const SampleToken& token, std::str
 void PrepareGame(Game& game) {
   game.warnings.quiet = true;
   game.city.mapImage = game.kit.CreateOffscreenImage(kMapImageSize, kMapImageSize, 0);
-  Party& party = game.party;
-  for (int i = 0; i < 2; ++i) {
-    CharacterSheet& sheet = party.partySheets[static_cast<std::size_t>(i)];
-    sheet.name = i == 0 ? "hero" : "mage";
-    sheet.attributes = {10, 10, 10, 20, 10, 10, 10, 20, 10};
-    sheet.skills = {0};
-  }
-  party.partyCount = 2;
 }
 
 }  // namespace tsumiki::testing

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ struct Kept {
   std::string text;       // every field the loader fills, written out
   std::size_t items = 0;  // entries kept: people, nodes, keys, numbers, skills, effect lines
   bool operator==(const Kept& other) const { return text == other.text && items == other.items; }
+  friend void PrintTo(const Kept& kept, std::ostream* out) {
+    *out << kept.items << " items:\n" << kept.text;
+  }
 };
 
 // A token of a sample file, by its place among the white-space separated tokens.
@@ -57,8 +61,7 @@ std::vector<SampleToken> Tokens(std::string_view bytes, std::size_t skip = 0);
 // Replaces one token's bytes.
 std::string WithToken(std::string_view bytes, const SampleToken& token, std::string_view replacement);
 
-// Makes a game on folder for one load: quiet warnings, the map image made, and for the battle
-// file a party to line up.
+// Makes a game ready for one load: quiet warnings and the map image made, as start-up leaves them.
 void PrepareGame(Game& game);
 
 }  // namespace tsumiki::testing
