@@ -125,11 +125,14 @@ void ReportFrameShare(benchmark::State& state) {
       1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A fresh kit and game each time: no tile or sheet read yet, nothing painted.
+// A fresh kit and game each time: no tile or sheet read yet, nothing painted. With the argument
+// 0 every picture is decoded when the loader asks for it; with 1 the kit decodes the pict folder
+// ahead on its workers from the moment it starts, as it does in the game, where start-up loads
+// city 1 right after starting the kit.
 void LoadCityFirstTime(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto bench = std::make_unique<BenchGame>(false);
+    auto bench = std::make_unique<BenchGame>(state.range(0) != 0);
     state.ResumeTiming();
     LoadCity(*bench->game, 1);
     state.PauseTiming();
@@ -139,7 +142,13 @@ void LoadCityFirstTime(benchmark::State& state) {
   }
   ReportFrameShare(state);
 }
-BENCHMARK(LoadCityFirstTime)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(LoadCityFirstTime)
+    ->ArgName("decodeAhead")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void LoadCityAgain(benchmark::State& state) {
   BenchGame bench(false);

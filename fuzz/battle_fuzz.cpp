@@ -30,10 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int j = 0; j < party.enemyCount; ++j) {
       const Combatant& enemy = party.enemyCombatants[static_cast<std::size_t>(j)];
       FUZZ_REQUIRE(enemy.column == j && enemy.row == 0);
-      for (std::int32_t skill : enemy.skills) FUZZ_REQUIRE(skill >= 0 && skill < 16);
+      for (std::int32_t skill : enemy.skills)
+        FUZZ_REQUIRE(skill >= 0 && skill < 16);
     }
     ReleaseEnemyImages(game);
   }
-  for (const Diagnostic& d : game.warnings.All()) FUZZ_REQUIRE(d.file == name && d.line >= 0);
+  for (const Diagnostic& d : game.warnings.All())
+    FUZZ_REQUIRE(d.file == name && d.line >= 0);
   return 0;
 }

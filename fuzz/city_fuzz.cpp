@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE(city.width >= 0 && city.width <= kMaxCitySize);
   FUZZ_REQUIRE(city.height >= 0 && city.height <= kMaxCitySize);
   for (int x = 0; x < city.width; ++x)
-    for (int y = 0; y < city.height; ++y) FUZZ_REQUIRE(city.occupancy[x][y] == 0 || city.occupancy[x][y] == 1);
+    for (int y = 0; y < city.height; ++y)
+      FUZZ_REQUIRE(city.occupancy[x][y] == 0 || city.occupancy[x][y] == 1);
   for (const Walker& walker : city.people) {
     FUZZ_REQUIRE(!walker.route.empty());
     FUZZ_REQUIRE(walker.position.x == static_cast<float>(walker.route.front().x));
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(walker.routeIndex == 0 && walker.animationCounter == 8 && walker.facing == 0);
     FUZZ_REQUIRE(walker.scenarioPath.rfind("data\\s", 0) == 0);
   }
-  for (const Diagnostic& d : game.warnings.All()) FUZZ_REQUIRE(d.file == "data\\city1.txt" && d.line >= 0);
+  for (const Diagnostic& d : game.warnings.All())
+    FUZZ_REQUIRE(d.file == "data\\city1.txt" && d.line >= 0);
   return 0;
 }

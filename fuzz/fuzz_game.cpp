@@ -54,6 +54,8 @@ Game& FuzzGame() {
   return *world.game;
 }
 
-void ForgetWarnings(Game& game) { game.warnings.Clear(); }
+void ForgetWarnings(Game& game) {
+  game.warnings.Clear();
+}
 
 }  // namespace tsumiki::fuzz

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(names.size() == input.heldKeys.size() + (input.close ? 1 : 0));
     if (frame > frames) FUZZ_REQUIRE(names.empty());
   };
-  for (int frame = 1; frame <= std::min(frames, 200); ++frame) look(frame);
+  for (int frame = 1; frame <= std::min(frames, 200); ++frame)
+    look(frame);
   // Counted in 64 bits: the last frame may be 2147483647 itself.
   for (std::int64_t frame = std::max<std::int64_t>(1, frames - 5); frame <= frames; ++frame)
     look(static_cast<int>(frame));

@@ -26,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(!keys[i].empty() || !game.warnings.All().empty());
     party.partySheets[i] = CharacterSheet{};
     ParseCharacterSheet(game, party.partySheets[i], sheetText, SheetFileName(keys[i]));
-    for (std::int32_t skill : party.partySheets[i].skills) FUZZ_REQUIRE(skill >= 0 && skill < 16);
+    for (std::int32_t skill : party.partySheets[i].skills)
+      FUZZ_REQUIRE(skill >= 0 && skill < 16);
   }
   party.partyCount = static_cast<std::int32_t>(keys.size());
-  for (const Diagnostic& d : game.warnings.All()) FUZZ_REQUIRE(d.line >= 0);
+  for (const Diagnostic& d : game.warnings.All())
+    FUZZ_REQUIRE(d.line >= 0);
   return 0;
 }

@@ -30,10 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadScenarioFromBytes(game, fuzz::Bytes(data, size), "data\\sfuzz.txt");
 
   for (const SceneNode& node : game.talk.nodes) {
-    for (const QueuedEvent& event : node.events) FUZZ_REQUIRE(event.kind == kStartBattle);
+    for (const QueuedEvent& event : node.events)
+      FUZZ_REQUIRE(event.kind == kStartBattle);
     FUZZ_REQUIRE(node.portraitPath.empty() || node.portraitPath.rfind("pict\\manpic\\", 0) == 0);
   }
-  for (const Diagnostic& d : game.warnings.All()) FUZZ_REQUIRE(d.file == "data\\sfuzz.txt" && d.line >= 0);
+  for (const Diagnostic& d : game.warnings.All())
+    FUZZ_REQUIRE(d.file == "data\\sfuzz.txt" && d.line >= 0);
 
   game.gameState = GameState::Dialogue;
   game.talk.currentNode = 0;

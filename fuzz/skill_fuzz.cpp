@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE(skill.attribute >= 0 && skill.attribute < kAttributeCount);
   for (const SkillEffect& effect : skill.effects)
     FUZZ_REQUIRE(effect.targetAttribute >= 0 && effect.targetAttribute < kAttributeCount);
-  for (const Diagnostic& d : game.warnings.All()) FUZZ_REQUIRE(d.file == name && d.line >= 0);
+  for (const Diagnostic& d : game.warnings.All())
+    FUZZ_REQUIRE(d.file == name && d.line >= 0);
   return 0;
 }

@@ -137,6 +137,11 @@ bool Tokenizer::ReadWord(std::string& utf8, std::size_t maxBytes, std::string_vi
     token = cut;
   }
   utf8 = DecodeSjis(token);
+  // No Shift-JIS character decodes to U+FFFD, so one in the text stands for bytes that form none.
+  if (utf8.find("\xEF\xBF\xBD") != std::string::npos) {
+    Warn(std::string(what) + " holds bytes that are not Shift-JIS text; they show as \xEF\xBF\xBD",
+         "Shift-JIS text");
+  }
   return true;
 }
 

@@ -142,31 +142,48 @@ void DrawVersus(const Game& game, const BattleEvent& versus) {
   kit.DrawTextWithFont(280, 200, "VS", r.colorWhite, r.bannerFont, r.colorRed, 0);
 }
 
+// The two leaders' cut-ins of the versus screen are drawn opaque; when each covers its half of
+// the screen, nothing under them is ever seen.
+bool CutInsCoverScreen(const Game& game) {
+  const int halves[2] = {game.party.enemyCombatants[0].cutInImage, game.party.partyCombatants[0].cutInImage};
+  for (int image : halves) {
+    int width = 0, height = 0;
+    if (!game.kit.ImageSize(image, width, height) || width < kScreenWidth || height < kScreenHeight / 2)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DrawBattle(const Game& game) {
-  Kit& kit = game.kit;
-  const StartupResources& r = game.resources;
-  kit.DrawImage(0, 40, r.battleBackground, 1);
-  kit.DrawImage(0, 0, game.board.boardImage, 1);
-
   const BattleFlow& flow = game.battle;
   const BattleEvent& top = flow.stack.empty() ? flow.lastHandled : flow.stack.back();
+  const bool banner =
+      (top.kind == BattleEventKind::LoseEvent || top.kind == BattleEventKind::WinEvent) && top.image == 1;
+  const bool versus = top.kind == BattleEventKind::VersusEvent;
 
-  if (top.kind == BattleEventKind::EffectEvent) DrawEffect(game, top);
-  // The range picture belongs to a turn only once that turn has built it; until then it still
-  // shows the previous unit's marks.
-  if (top.kind == BattleEventKind::MoveTurn && PendingMessageCount(game) == 0 && game.board.rangeReady)
-    DrawRangeAndCursor(game, top);
+  // A banner clears the screen first, and covering cut-ins hide it: the battle screen under them
+  // would cost a third of the frame for nothing.
+  if (!banner && !(versus && CutInsCoverScreen(game))) {
+    Kit& kit = game.kit;
+    const StartupResources& r = game.resources;
+    kit.DrawImage(0, 40, r.battleBackground, 1);
+    kit.DrawImage(0, 0, game.board.boardImage, 1);
+    if (top.kind == BattleEventKind::EffectEvent) DrawEffect(game, top);
+    // The range picture belongs to a turn only once that turn has built it; until then it still
+    // shows the previous unit's marks.
+    if (top.kind == BattleEventKind::MoveTurn && PendingMessageCount(game) == 0 && game.board.rangeReady)
+      DrawRangeAndCursor(game, top);
+    DrawStatusPanel(game);
+    DrawMessageLog(game);
+  }
 
-  DrawStatusPanel(game);
-  DrawMessageLog(game);
-
-  if (top.kind == BattleEventKind::LoseEvent && top.image == 1) {
+  if (banner && top.kind == BattleEventKind::LoseEvent) {
     DrawLoseBanner(game, top);
-  } else if (top.kind == BattleEventKind::WinEvent && top.image == 1) {
+  } else if (banner) {
     DrawWinBanner(game, top);
-  } else if (top.kind == BattleEventKind::VersusEvent) {
+  } else if (versus) {
     DrawVersus(game, top);
   }
 }

@@ -33,7 +33,7 @@ void PlanEnemyMove(Game& game, int enemySlot) {
   const Party& party = game.party;
   if (enemySlot < 0 || enemySlot >= party.enemyCount || enemySlot >= kMaxSideSize) return;
   const Combatant& enemy = party.enemyCombatants[static_cast<std::size_t>(enemySlot)];
-  if (MovementAllowance(enemy) == 0) return;
+  if (MovementAllowance(enemy) <= 0) return;
 
   const BoardCell start{enemy.column, enemy.row};
   FindReachableCells(game, start);

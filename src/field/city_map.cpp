@@ -92,9 +92,13 @@ void PaintMap(Game& game, const TileGrid& grid) {
     painted.blankCell = kit.CreateOffscreenImage(kCellPixels, kCellPixels, 0);
   if (covers && painted.rowStrip == 0)
     painted.rowStrip = kit.CreateOffscreenImage(kMapImageSize, kCellPixels, 0);
+  // Without a map image there is nowhere to paint; the drawing must not land on another target.
+  if (kit.SetDrawTarget(city.mapImage) != 0) {
+    painted.image = 0;
+    return;
+  }
   bool cellByCell = covers && painted.blankCell > 0;
-  bool known = cellByCell && painted.image == city.mapImage && painted.image != 0;
-  kit.SetDrawTarget(city.mapImage);
+  bool known = cellByCell && painted.image == city.mapImage;
 
   if (cellByCell) {
     constexpr int kCellsWorthAStrip = 12;
@@ -285,14 +289,26 @@ void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view byt
   Tokenizer in(bytes, std::string(fileName), game.warnings);
   std::int32_t width = 0;
   std::int32_t height = 0;
-  if (!in.ReadInt(width, "the city width") || !in.ReadInt(height, "the city height")) {
+  if (!in.ReadInt(width, "the city width")) {
     MakeEmpty(game, cityNumber);
     return;
   }
-  if (width < 0 || width > kMaxCitySize || height < 0 || height > kMaxCitySize) {
-    in.Warn("a city of " + std::to_string(width) + " x " + std::to_string(height) +
-                " cells cannot be placed; the file is refused and the city is empty",
-            "a width and a height from 0 to 60");
+  // A size out of range is reported at its own token, which for the width is not the last one read.
+  const int widthLine = in.Line();
+  const int widthColumn = in.Column();
+  if (!in.ReadInt(height, "the city height")) {
+    MakeEmpty(game, cityNumber);
+    return;
+  }
+  auto outOfRange = [](std::int32_t size) { return size < 0 || size > kMaxCitySize; };
+  if (outOfRange(width) || outOfRange(height)) {
+    std::string what = "a city of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " cells cannot be placed; the file is refused and the city is empty";
+    const std::string expected = "a width and a height from 0 to 60";
+    if (outOfRange(width))
+      game.warnings.Warn(fileName, widthLine, widthColumn, what, expected);
+    else
+      in.Warn(what, expected);
     MakeEmpty(game, cityNumber);
     return;
   }

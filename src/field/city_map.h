@@ -64,6 +64,8 @@ struct CityMap {
   MapPaintRecord painted;
 };
 
+// Reads "data\city<n>.txt": grid, people, map image, which it leaves as the draw target. A file
+// that cannot be read leaves an empty city (0 x 0, nobody), with a warning.
 void LoadCity(Game& game, std::int32_t cityNumber);
 // The loader behind LoadCity, on the bytes of the file (for tests, the checker and fuzzing).
 void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes,

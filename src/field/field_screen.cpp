@@ -75,6 +75,9 @@ void DrawField(const Game& game) {
       continue;
     DrawFigure(game, walker.position, walker.spriteImage, walker.animationCounter, walker.facing);
   }
+  // A scene's own figures belong to the scene: a battle that cuts the scene short leaves them
+  // behind in the list, and they must not stand on the field after it.
+  if (game.gameState != GameState::Scene) return;
   for (const SceneFigure& figure : game.talk.figures)
     DrawFigure(game, figure.position, figure.spriteImage, figure.animationCounter, figure.facing);
 }

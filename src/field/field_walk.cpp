@@ -57,7 +57,7 @@ bool CellIndex(float value, std::int32_t& index) {
 
 // The up to four cells a person covers: the cell of its whole parts, and the next one on an
 // axis where it stands between two cells. Negative positions round down, so that a person
-// partly left of the map never claims the cell on the far side of column 0.
+// between columns -1 and 0 covers column 0 and not columns 0 and 1.
 void SetCoveredCells(CityMap& city, FloatPoint position, std::int32_t value) {
   double a = std::floor(position.x);
   double b = std::floor(position.y);

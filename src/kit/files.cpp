@@ -134,6 +134,11 @@ FileRead ReadGameFile(const fs::path& root, std::string_view name) {
     result.status = FileStatus::IsDirectory;
     return result;
   }
+  // A named pipe or a device would make the read wait for a writer that never comes.
+  if (!fs::is_regular_file(*path, ec)) {
+    result.status = FileStatus::Unreadable;
+    return result;
+  }
   std::ifstream in(*path, std::ios::binary);
   if (!in) {
     result.status = FileStatus::Unreadable;
@@ -149,7 +154,8 @@ FileRead ReadGameFile(const fs::path& root, std::string_view name) {
   return result;
 }
 
-bool WriteGameFileAtomic(const fs::path& root, std::string_view name, std::string_view bytes, std::string& error) {
+bool WriteGameFileAtomic(const fs::path& root, std::string_view name, std::string_view bytes,
+                         std::string& error) {
   std::optional<fs::path> path = ResolveGamePathForWriting(root, name);
   if (!path) {
     error = "its folder does not exist or the name is refused";

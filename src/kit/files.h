@@ -11,7 +11,8 @@ namespace tsumiki {
 // Finds the file a game name stands for inside root. Each component is tried as written, then
 // without regard to letter case, then as its raw Shift-JIS bytes (a folder copied from Windows
 // without converting its names). A name that is absolute or climbs out of root resolves to nothing.
-std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path& root, std::string_view name);
+std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path& root,
+                                                     std::string_view name);
 
 // Where a new file of that name would go (its folder resolved as above); nothing when refused.
 std::optional<std::filesystem::path> ResolveGamePathForWriting(const std::filesystem::path& root,

@@ -141,8 +141,10 @@ constexpr KeyPair kKeyTable[] = {
 
 constexpr std::array<short, SDL_NUM_SCANCODES> BuildLookup() {
   std::array<short, SDL_NUM_SCANCODES> lookup{};
-  for (short& code : lookup) code = -1;
-  for (const KeyPair& pair : kKeyTable) lookup[pair.scancode] = static_cast<short>(pair.code);
+  for (short& code : lookup)
+    code = -1;
+  for (const KeyPair& pair : kKeyTable)
+    lookup[pair.scancode] = static_cast<short>(pair.code);
   return lookup;
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -32,7 +33,9 @@ constexpr long long kMaxImagePixels = 1LL << 26;
 // so the game leaves through its orderly exit and writes its progress file.
 volatile std::sig_atomic_t gCloseSignal = 0;
 
-extern "C" void OnCloseSignal(int) { gCloseSignal = 1; }
+extern "C" void OnCloseSignal(int) {
+  gCloseSignal = 1;
+}
 
 void InitDecoders() {
   static std::once_flag once;
@@ -167,7 +170,8 @@ int Kit::PlatformInit() {
     }
     d.startTicks = SDL_GetTicks64();
   }
-  d.pictures = std::make_unique<kit::PictureCache>(d.options.gameFolder, d.options.decodeAhead);
+  bool ahead = d.options.decodeAhead.value_or(d.options.backend == KitBackend::Window);
+  d.pictures = std::make_unique<kit::PictureCache>(d.options.gameFolder, ahead);
   gCloseSignal = 0;
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
@@ -232,11 +236,13 @@ bool Kit::IsKeyDown(int keyCode) {
 }
 
 void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
-  for (int code = 0; code < kKeyCount; ++code) keys[code] = 0;
+  for (int code = 0; code < kKeyCount; ++code)
+    keys[code] = 0;
   Impl& d = *impl_;
   if (!d.started) return;
   if (d.window) {
-    for (int code = 0; code < kKeyCount; ++code) keys[code] = d.window->IsKeyDown(code) ? 1 : 0;
+    for (int code = 0; code < kKeyCount; ++code)
+      keys[code] = d.window->IsKeyDown(code) ? 1 : 0;
     return;
   }
   for (int code : d.input.heldKeys)
@@ -245,7 +251,8 @@ void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
 
 int Kit::NowMilliseconds() {
   Impl& d = *impl_;
-  if (!d.window) return static_cast<int>((kClockStart + static_cast<long long>(d.frame) * 1000 / 60) & 0x7FFFFFFF);
+  if (!d.window)
+    return static_cast<int>((kClockStart + static_cast<long long>(d.frame) * 1000 / 60) & 0x7FFFFFFF);
   std::uint64_t elapsed = SDL_GetTicks64() - d.startTicks + static_cast<std::uint64_t>(kClockStart);
   int now = static_cast<int>(elapsed & 0x7FFFFFFF);
   return now == 0 ? 1 : now;
@@ -344,10 +351,11 @@ int Kit::DrawImage(int x, int y, int image, int transparent) {
   return impl_->Draw(image, call);
 }
 
-int Kit::DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int height, int image, int transparent,
-                         int mirror) {
-  kit::DrawCall call{sourceX, sourceY, width, height, mirror ? x + width : x, y, mirror ? -width : width, height,
-                     transparent != 0};
+int Kit::DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int height, int image,
+                         int transparent, int mirror) {
+  kit::DrawCall call{
+      sourceX, sourceY,         width, height, mirror ? x + width : x, y, mirror ? -width : width,
+      height,  transparent != 0};
   return impl_->Draw(image, call);
 }
 
@@ -358,8 +366,8 @@ int Kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, int trans
   return impl_->Draw(image, call);
 }
 
-int Kit::DrawImageRegionStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int width, int height,
-                                  int image, int transparent) {
+int Kit::DrawImageRegionStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int width,
+                                  int height, int image, int transparent) {
   kit::DrawCall call{sourceX, sourceY, width, height, x1, y1, x2 - x1, y2 - y1, transparent != 0};
   return impl_->Draw(image, call);
 }
@@ -393,8 +401,8 @@ int Kit::DrawTextLine(int x, int y, std::string_view text, Color color, Color ed
   return d.Text().Draw(d.renderer, *d.Target(), x, y, text, color, edgeColor, 0, d.state);
 }
 
-int Kit::CreateFontToHandle(const char* face, int size, int thickness, int fontType, int, int edgeSize, int italic,
-                            int) {
+int Kit::CreateFontToHandle(const char* face, int size, int thickness, int fontType, int, int edgeSize,
+                            int italic, int) {
   Impl& d = *impl_;
   if (!d.started) return -1;
   return d.Text().CreateFont(face, size, thickness, fontType, edgeSize, italic);
@@ -406,7 +414,9 @@ int Kit::DrawTextWithFont(int x, int y, std::string_view text, Color color, int 
   return d.Text().Draw(d.renderer, *d.Target(), x, y, text, color, edgeColor, font, d.state);
 }
 
-const std::filesystem::path& Kit::GameFolder() const { return impl_->options.gameFolder; }
+const std::filesystem::path& Kit::GameFolder() const {
+  return impl_->options.gameFolder;
+}
 
 std::uint32_t Kit::PixelAt(int image, int x, int y) const {
   Impl& d = *impl_;
@@ -424,8 +434,9 @@ std::uint32_t Kit::PixelAt(int image, int x, int y) const {
     height = slot->height;
   }
   if (!surface || x < 0 || y < 0 || x >= width || y >= height) return 0;
-  std::uint32_t p = surface->pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(surface->width) +
-                                    static_cast<std::size_t>(left + x)];
+  std::uint32_t p =
+      surface->pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(surface->width) +
+                      static_cast<std::size_t>(left + x)];
   if (!surface->alpha) return p | 0xFF000000u;
   return kit::Unpremultiply(p);
 }
@@ -438,13 +449,18 @@ std::uint32_t Kit::ScreenPixel(int x, int y) const {
 
 bool Kit::SaveScreenshot(const std::filesystem::path& pngFile) const {
   std::vector<std::uint32_t> pixels = impl_->presented.pixels;
-  for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+  for (std::uint32_t& p : pixels)
+    p |= 0xFF000000u;
   return WritePng(pngFile, kScreenWidth, kScreenHeight, pixels);
 }
 
-KitBackend Kit::Backend() const { return impl_->options.backend; }
+KitBackend Kit::Backend() const {
+  return impl_->options.backend;
+}
 
-bool Kit::WindowFullScreen() const { return impl_->window && impl_->window->FullScreen(); }
+bool Kit::WindowFullScreen() const {
+  return impl_->window && impl_->window->FullScreen();
+}
 
 bool Kit::ReadWindowPixels(std::vector<std::uint32_t>& pixels) const {
   if (!impl_->window) return false;

@@ -38,7 +38,9 @@ struct KitOptions {
   // Window: a PNG written by F12 goes here (default: the user's data folder).
   std::filesystem::path screenshotFolder;
   // Decode the pictures of the game's pict folder on worker threads before the game asks for them.
-  bool decodeAhead = true;
+  // Unset: yes in the window, where a first decode must not stall a frame; no headless, where the
+  // runs in parallel of a test suite would spend their time on pictures they never show.
+  std::optional<bool> decodeAhead;
 };
 
 class Kit {
@@ -71,12 +73,12 @@ class Kit {
   int SetDrawTarget(int target);
   int ClearDrawTarget();
   int DrawImage(int x, int y, int image, int transparent);
-  int DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int height, int image, int transparent,
-                      int mirror);
+  int DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int height, int image,
+                      int transparent, int mirror);
   // Scaled into the rectangle from (x1, y1) to (x2, y2), x2 and y2 exclusive.
   int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);
-  int DrawImageRegionStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int width, int height,
-                               int image, int transparent);
+  int DrawImageRegionStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int width,
+                               int height, int image, int transparent);
   // Loads, draws and releases in one call.
   int DrawImageFile(int x, int y, std::string_view path, int transparent);
   int SetDrawBrightness(int red, int green, int blue);
@@ -84,16 +86,17 @@ class Kit {
 
   // Text, UTF-8.
   int DrawTextLine(int x, int y, std::string_view text, Color color, Color edgeColor);
-  int CreateFontToHandle(const char* face, int size, int thickness, int fontType, int characterSet, int edgeSize,
-                         int italic, int handle);
-  int DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor, int vertical);
+  int CreateFontToHandle(const char* face, int size, int thickness, int fontType, int characterSet,
+                         int edgeSize, int italic, int handle);
+  int DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor,
+                       int vertical);
 
   // Files of the game folder, by the names the game uses ("data\city1.txt").
   const std::filesystem::path& GameFolder() const;
 
   // Pixels, for tests, screenshots and the runner.
   std::uint32_t PixelAt(int image, int x, int y) const;  // 0xAARRGGBB, straight alpha; target -2: back buffer
-  std::uint32_t ScreenPixel(int x, int y) const;          // the last presented frame
+  std::uint32_t ScreenPixel(int x, int y) const;         // the last presented frame
   bool SaveScreenshot(const std::filesystem::path& pngFile) const;  // the last presented frame
   KitBackend Backend() const;
   // Window back end: the frame as the window shows it, read back from its renderer (0xFFRRGGBB).
@@ -108,8 +111,9 @@ class Kit {
 
 // Writes a picture made in memory (0xAARRGGBB, straight alpha, row after row) as PNG or JPEG.
 // For the content tools; the game itself writes no pictures.
-bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels);
-bool WriteJpeg(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels,
-               int quality);
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint32_t>& pixels);
+bool WriteJpeg(const std::filesystem::path& file, int width, int height,
+               const std::vector<std::uint32_t>& pixels, int quality);
 
 }  // namespace tsumiki

@@ -13,13 +13,14 @@ namespace {
 SDL_Surface* WrapPixels(int width, int height, const std::vector<std::uint32_t>& pixels) {
   if (width <= 0 || height <= 0) return nullptr;
   if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return nullptr;
-  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), width, height, 32, width * 4,
-                                            SDL_PIXELFORMAT_ARGB8888);
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), width, height, 32,
+                                            width * 4, SDL_PIXELFORMAT_ARGB8888);
 }
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels) {
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint32_t>& pixels) {
   SDL_Surface* surface = WrapPixels(width, height, pixels);
   if (!surface) return false;
   bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
@@ -27,8 +28,8 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
   return ok;
 }
 
-bool WriteJpeg(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels,
-               int quality) {
+bool WriteJpeg(const std::filesystem::path& file, int width, int height,
+               const std::vector<std::uint32_t>& pixels, int quality) {
   SDL_Surface* surface = WrapPixels(width, height, pixels);
   if (!surface) return false;
   bool ok = IMG_SaveJPG(surface, file.c_str(), quality) == 0;

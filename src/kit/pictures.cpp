@@ -36,7 +36,8 @@ constexpr std::size_t kAheadBudgetBytes = 384u << 20;
 constexpr std::size_t kAheadMaxFiles = 4096;
 
 bool EndsWith(std::string s, std::string_view suffix) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -66,12 +67,14 @@ std::shared_ptr<Surface> DecodePng(const std::string& bytes, std::string& error)
   if (image.width == 0 || image.height == 0 ||
       static_cast<std::uint64_t>(image.width) * image.height > kMaxPicturePixels) {
     png_image_free(&image);
-    error = "is too large a picture (" + std::to_string(image.width) + " x " + std::to_string(image.height) + ")";
+    error =
+        "is too large a picture (" + std::to_string(image.width) + " x " + std::to_string(image.height) + ")";
     return nullptr;
   }
   // BGRA bytes are 0xAARRGGBB words on a little-endian machine, straight alpha.
   image.format = PNG_FORMAT_BGRA;
-  auto surface = std::make_shared<Surface>(static_cast<int>(image.width), static_cast<int>(image.height), true);
+  auto surface =
+      std::make_shared<Surface>(static_cast<int>(image.width), static_cast<int>(image.height), true);
   if (!png_image_finish_read(&image, nullptr, surface->pixels.data(), 0, nullptr)) {
     error = std::string("cannot be decoded: ") + image.message;
     png_image_free(&image);
@@ -101,7 +104,8 @@ std::shared_ptr<Surface> DecodeWithSdl(const std::string& bytes, std::string& er
   auto surface = std::make_shared<Surface>(argb->w, argb->h, true);
   SDL_LockSurface(argb);
   for (int y = 0; y < argb->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch;
+    const auto* row =
+        static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch;
     std::memcpy(surface->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w), row,
                 static_cast<std::size_t>(argb->w) * 4);
   }
@@ -178,10 +182,13 @@ PictureCache::PictureCache(fs::path root, bool decodeAhead) : root_(std::move(ro
   unsigned cores = std::thread::hardware_concurrency();
   unsigned count = std::clamp(cores / 2, 1u, 4u);
   listAhead_ = decodeAhead;
-  for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+  for (unsigned i = 0; i < count; ++i)
+    workers_.emplace_back([this] { Work(); });
 }
 
-PictureCache::~PictureCache() { Stop(); }
+PictureCache::~PictureCache() {
+  Stop();
+}
 
 void PictureCache::Stop() {
   {
@@ -189,7 +196,8 @@ void PictureCache::Stop() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (std::thread& worker : workers_)
+    worker.join();
   workers_.clear();
 }
 
@@ -212,7 +220,8 @@ void PictureCache::ListAhead() {
     if (files.size() >= kAheadMaxFiles) break;
     std::string name = it->path().filename().string();
     if (!it->is_regular_file(ec)) continue;
-    if (EndsWith(name, ".png") || EndsWith(name, ".jpg") || EndsWith(name, ".jpeg")) files.push_back(it->path());
+    if (EndsWith(name, ".png") || EndsWith(name, ".jpg") || EndsWith(name, ".jpeg"))
+      files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   std::lock_guard<std::mutex> lock(mutex_);
@@ -272,6 +281,9 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
     error = "file not found";
   } else if (std::error_code ec; fs::is_directory(*file, ec)) {
     error = "is a directory";
+  } else if (!fs::is_regular_file(*file, ec)) {
+    // A named pipe or a device: opening it could wait for ever for a writer.
+    error = "is not a regular file";
   } else if (LooksLikeWholePicture(*file, error)) {
     std::lock_guard<std::mutex> lock(mutex_);
     found = Entry(*file);

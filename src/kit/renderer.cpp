@@ -4,12 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/blend_loops.h"
+
 namespace tsumiki::kit {
 namespace {
 
-bool IsFullBrightness(const DrawState& s) { return s.red >= 255 && s.green >= 255 && s.blue >= 255; }
+bool IsFullBrightness(const DrawState& s) {
+  return s.red >= 255 && s.green >= 255 && s.blue >= 255;
+}
 
-std::uint16_t Channel16(int value) { return static_cast<std::uint16_t>(std::clamp(value, 0, 255) * 257); }
+std::uint16_t Channel16(int value) {
+  return static_cast<std::uint16_t>(std::clamp(value, 0, 255) * 257);
+}
 
 // A solid mask of one colour; component alpha scales each channel on its own.
 pixman_image_t* SolidMask(int red, int green, int blue, int alpha, bool componentAlpha) {
@@ -39,6 +45,11 @@ bool ClipSourceAxis(int& source, int& sourceSize, int& dest, int& destSize, int 
   source = low;
   sourceSize = high - low;
   return destSize > 0;
+}
+
+std::uint32_t* Row(Surface& surface, int x, int y) {
+  return surface.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width) +
+         static_cast<std::size_t>(x);
 }
 
 }  // namespace
@@ -77,54 +88,91 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
   // An alpha picture drawn opaque shows its colours with the alpha left out; a picture without
   // alpha is opaque as it is, and the copy path is faster than blending it.
   bool blendAlpha = call.transparent && from.alpha;
-  pixman_image_t* image = nullptr;
-  int srcX = 0, srcY = 0;
-  if (!scaled) {
-    image = blendAlpha ? from.Native() : from.Opaque();
-    pixman_image_ref(image);
-    srcX = source.x + sx + ox;
-    srcY = source.y + sy + oy;
-  } else {
-    // Scaled or mirrored: the nearest source pixel of each destination pixel's centre, worked out
-    // in integers so that every size lands on the same pixels, gathered into a scratch picture
-    // that then takes the same blending path as an unscaled draw.
+  std::uint32_t forceOpaque = blendAlpha ? 0u : 0xFF000000u;
+  bool bright = IsFullBrightness(state);
+  int parameter = std::clamp(state.blendParameter, 0, 255);
+
+  // Nearest pixel of each destination pixel's centre, worked out in integers so that every size
+  // lands on the same pixels.
+  auto sourceRowOf = [&](int r) {
+    long long i = oy + r;
+    int t = static_cast<int>((2 * i + 1) * sh / (2LL * dh));
+    return source.y + sy + (mirrorY ? sh - 1 - t : t);
+  };
+  if (scaled) {
     columns_.resize(static_cast<std::size_t>(width));
     for (int j = 0; j < width; ++j) {
       long long i = ox + j;
       int s = static_cast<int>((2 * i + 1) * sw / (2LL * dw));
       columns_[static_cast<std::size_t>(j)] = source.x + sx + (mirrorX ? sw - 1 - s : s);
     }
-    std::uint32_t forceOpaque = blendAlpha ? 0u : 0xFF000000u;
+  }
+
+  if (scaled && state.blendMode == 2 && bright && parameter == 255) {
+    // Each source row is gathered once, into a row that stays in the first-level cache, and added
+    // to every destination row it covers.
+    gathered_.resize(static_cast<std::size_t>(width));
+    int lastRow = -1;
+    for (int r = 0; r < height; ++r) {
+      int row = sourceRowOf(r);
+      if (row != lastRow) {
+        Gather(gathered_.data(), Row(from, 0, row), columns_.data(), width, forceOpaque);
+        lastRow = row;
+      }
+      AddSaturated(Row(target, x0, y0 + r), gathered_.data(), width);
+    }
+    return;
+  }
+
+  // A scaled draw is gathered into a scratch picture that then takes the unscaled path.
+  Surface* pixelsFrom = &from;
+  int fromX = source.x + sx + ox, fromY = source.y + sy + oy, fromStride = from.width;
+  if (scaled) {
     stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     int lastRow = -1;
     for (int r = 0; r < height; ++r) {
-      long long i = oy + r;
-      int t = static_cast<int>((2 * i + 1) * sh / (2LL * dh));
-      int row = source.y + sy + (mirrorY ? sh - 1 - t : t);
+      int row = sourceRowOf(r);
       std::uint32_t* out = stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
       if (row == lastRow) {
         std::memcpy(out, out - width, static_cast<std::size_t>(width) * 4);
         continue;
       }
       lastRow = row;
-      const std::uint32_t* in = from.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(from.width);
-      const int* column = columns_.data();
-      for (int j = 0; j < width; ++j) out[j] = in[column[j]] | forceOpaque;
+      Gather(out, Row(from, 0, row), columns_.data(), width, forceOpaque);
     }
-    image = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, stretched_.data(), width * 4);
-    srcX = 0;
-    srcY = 0;
+    pixelsFrom = nullptr;
+    fromX = 0;
+    fromY = 0;
+    fromStride = width;
+  }
+  auto sourceRow = [&](int r) -> const std::uint32_t* {
+    if (!pixelsFrom)
+      return stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(fromStride);
+    return Row(*pixelsFrom, fromX, fromY + r);
+  };
+
+  if (state.blendMode == 0 && !bright) {
+    for (int r = 0; r < height; ++r)
+      DrawTinted(Row(target, x0, y0 + r), sourceRow(r), width, state.red, state.green, state.blue,
+                 blendAlpha);
+    return;
   }
 
+  pixman_image_t* image = nullptr;
+  if (pixelsFrom) {
+    image = blendAlpha ? from.Native() : from.Opaque();
+    pixman_image_ref(image);
+  } else {
+    image = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, stretched_.data(), width * 4);
+  }
   pixman_image_t* destination = target.Native();
-  bool bright = IsFullBrightness(state);
-  int parameter = std::clamp(state.blendParameter, 0, 255);
   if (state.blendMode == 2) {
     pixman_image_t* mask = nullptr;
     if (!bright || parameter < 255)
-      mask = SolidMask(state.red * parameter / 255, state.green * parameter / 255, state.blue * parameter / 255,
-                       parameter, true);
-    pixman_image_composite32(PIXMAN_OP_ADD, image, mask, destination, srcX, srcY, 0, 0, x0, y0, width, height);
+      mask = SolidMask(state.red * parameter / 255, state.green * parameter / 255,
+                       state.blue * parameter / 255, parameter, true);
+    pixman_image_composite32(PIXMAN_OP_ADD, image, mask, destination, fromX, fromY, 0, 0, x0, y0, width,
+                             height);
     if (mask) pixman_image_unref(mask);
   } else if (bright) {
     pixman_image_t* mask = nullptr;
@@ -133,25 +181,30 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
       mask = SolidMask(0, 0, 0, parameter, false);
       op = PIXMAN_OP_OVER;
     }
-    pixman_image_composite32(op, image, mask, destination, srcX, srcY, 0, 0, x0, y0, width, height);
+    pixman_image_composite32(op, image, mask, destination, fromX, fromY, 0, 0, x0, y0, width, height);
     if (mask) pixman_image_unref(mask);
-  } else if (!blendAlpha && !(state.blendMode == 1 && parameter < 255)) {
-    // Opaque and dimmed: each channel scaled on the way, alpha stays whole.
-    pixman_image_t* mask = SolidMask(state.red, state.green, state.blue, 255, true);
-    pixman_image_composite32(PIXMAN_OP_SRC, image, mask, destination, srcX, srcY, 0, 0, x0, y0, width, height);
-    pixman_image_unref(mask);
   } else {
-    // Dimmed and blended: a component-alpha mask would also scale how much of the target shows
-    // through, so the colours are scaled into a scratch picture first and that is blended.
+    // Dimmed and faded by a parameter: the colours scaled into a scratch picture (a
+    // component-alpha mask straight onto the target would also scale how much of it shows
+    // through), then that blended by the parameter.
     scratch_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int r = 0; r < height; ++r)
+      DrawTinted(scratch_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width),
+                 sourceRow(r), width, state.red, state.green, state.blue, false);
+    if (blendAlpha) {
+      // DrawTinted wrote them opaque; the picture's own alpha comes back with its premultiplied colours.
+      for (int r = 0; r < height; ++r) {
+        const std::uint32_t* in = sourceRow(r);
+        std::uint32_t* out = scratch_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
+        for (int j = 0; j < width; ++j)
+          out[j] = (out[j] & 0x00FFFFFFu) | (in[j] & 0xFF000000u);
+      }
+    }
     pixman_image_t* scratch =
         pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, scratch_.data(), width * 4);
-    pixman_image_t* mask = SolidMask(state.red, state.green, state.blue, 255, true);
-    pixman_image_composite32(PIXMAN_OP_SRC, image, mask, scratch, srcX, srcY, 0, 0, 0, 0, width, height);
-    pixman_image_unref(mask);
-    pixman_image_t* fade = state.blendMode == 1 && parameter < 255 ? SolidMask(0, 0, 0, parameter, false) : nullptr;
+    pixman_image_t* fade = SolidMask(0, 0, 0, parameter, false);
     pixman_image_composite32(PIXMAN_OP_OVER, scratch, fade, destination, 0, 0, 0, 0, x0, y0, width, height);
-    if (fade) pixman_image_unref(fade);
+    pixman_image_unref(fade);
     pixman_image_unref(scratch);
   }
   pixman_image_unref(image);
@@ -169,9 +222,24 @@ void Renderer::DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int
   blue = blue * alpha / 255;
   pixman_color_t fill = {Channel16(red), Channel16(green), Channel16(blue), Channel16(alpha)};
   pixman_image_t* solid = pixman_image_create_solid_fill(&fill);
-  pixman_image_composite32(state.blendMode == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, solid, mask, target.Native(), 0,
-                           0, 0, 0, x, y, width, height);
+  pixman_image_composite32(state.blendMode == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, solid, mask,
+                           target.Native(), 0, 0, 0, 0, x, y, width, height);
   pixman_image_unref(solid);
+}
+
+void Renderer::FillSpans(Surface& target, const std::vector<Span>& spans, int x, int y, std::uint32_t color,
+                         const DrawState& state) {
+  auto scale = [](std::uint32_t c, int by) {
+    return static_cast<std::uint32_t>(static_cast<int>(c) * std::clamp(by, 0, 255) / 255);
+  };
+  std::uint32_t fill = 0xFF000000u | scale((color >> 16) & 0xFF, state.red) << 16 |
+                       scale((color >> 8) & 0xFF, state.green) << 8 | scale(color & 0xFF, state.blue);
+  for (const Span& span : spans) {
+    int row = y + span.row;
+    if (row < 0 || row >= target.height) continue;
+    int left = std::max(x + span.left, 0), right = std::min(x + span.right, target.width);
+    if (left < right) std::fill(Row(target, left, row), Row(target, right, row), fill);
+  }
 }
 
 }  // namespace tsumiki::kit

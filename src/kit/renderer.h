@@ -41,17 +41,29 @@ struct DrawCall {
   bool transparent = true;
 };
 
+// A run of covered pixels in one row of a rendered text line, right exclusive.
+struct Span {
+  int row;
+  int left;
+  int right;
+};
+
 class Renderer {
  public:
   void Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state);
   // Paints color (0x00RRGGBB) through an 8-bit coverage mask placed at (x, y).
-  void DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int width, int height, std::uint32_t color,
-                const DrawState& state);
+  void DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int width, int height,
+                std::uint32_t color, const DrawState& state);
+  // Paints color (0x00RRGGBB, scaled by the brightness) over runs of fully covered pixels: a
+  // crisp text line, plain blend mode only.
+  void FillSpans(Surface& target, const std::vector<Span>& spans, int x, int y, std::uint32_t color,
+                 const DrawState& state);
   static void Clear(Surface& target);
 
  private:
   std::vector<std::uint32_t> scratch_;
   std::vector<std::uint32_t> stretched_;
+  std::vector<std::uint32_t> gathered_;
   std::vector<int> columns_;
 };
 

@@ -45,11 +45,15 @@ class Converter {
   iconv_t cd_;
 };
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 }  // namespace
 
-int SjisCharLength(unsigned char lead) { return IsLeadByte(lead) ? 2 : 1; }
+int SjisCharLength(unsigned char lead) {
+  return IsLeadByte(lead) ? 2 : 1;
+}
 
 std::string_view CutSjis(std::string_view sjis, std::size_t maxBytes) {
   std::size_t at = 0;

@@ -28,7 +28,8 @@ pixman_image_t* Surface::Opaque() {
 }
 
 pixman_image_t* CreateView(Surface& surface, int x, int y, int width, int height, bool opaque) {
-  std::uint32_t* start = surface.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width) +
+  std::uint32_t* start = surface.pixels.data() +
+                         static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width) +
                          static_cast<std::size_t>(x);
   return pixman_image_create_bits_no_clear(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, width, height, start,
                                            surface.width * 4);

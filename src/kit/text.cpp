@@ -68,7 +68,11 @@ std::string FindJapaneseFont(const char* family) {
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(at);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  int length = lead < 0x80           ? 1
+               : (lead >> 5) == 0x6  ? 2
+               : (lead >> 4) == 0xE  ? 3
+               : (lead >> 3) == 0x1E ? 4
+                                     : 0;
   if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
     ++at;
     return U'\uFFFD';
@@ -110,6 +114,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 struct Mask {
   int width = 0;
   int height = 0;
+  bool crisp = false;       // every pixel fully covered or not at all
+  std::vector<Span> spans;  // crisp masks: the covered runs, painted without blending
   std::vector<std::uint32_t> words;
   pixman_image_t* image = nullptr;
 
@@ -145,7 +151,24 @@ std::unique_ptr<Mask> MaskOf(SDL_Surface* rendered) {
     }
   }
   SDL_UnlockSurface(rendered);
-  mask->image = pixman_image_create_bits_no_clear(PIXMAN_a8, mask->width, mask->height, mask->words.data(), stride);
+  mask->crisp = !blended;
+  if (mask->crisp) {
+    for (int y = 0; y < mask->height; ++y) {
+      const std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * stride;
+      for (int x = 0; x < mask->width;) {
+        if (!row[x]) {
+          ++x;
+          continue;
+        }
+        int left = x;
+        while (x < mask->width && row[x])
+          ++x;
+        mask->spans.push_back(Span{y, left, x});
+      }
+    }
+  }
+  mask->image =
+      pixman_image_create_bits_no_clear(PIXMAN_a8, mask->width, mask->height, mask->words.data(), stride);
   return mask;
 }
 
@@ -190,11 +213,13 @@ struct TextRenderer::Impl {
         defaultFile = chosen;
         return defaultFile;
       }
-      std::fprintf(stderr, "tsumiki: TSUMIKI_FONT names %s, which is not a font file; using the system's\n", chosen);
+      std::fprintf(stderr, "tsumiki: TSUMIKI_FONT names %s, which is not a font file; using the system's\n",
+                   chosen);
     }
     defaultFile = FindJapaneseFont(kPreferredFamily);
     if (defaultFile.empty())
-      std::fprintf(stderr, "tsumiki: no Japanese font found, text will not be drawn (install %s)\n", kFontPackage);
+      std::fprintf(stderr, "tsumiki: no Japanese font found, text will not be drawn (install %s)\n",
+                   kFontPackage);
     return defaultFile;
   }
 
@@ -254,8 +279,8 @@ struct TextRenderer::Impl {
 
   static std::unique_ptr<Mask> Render(TTF_Font* font, const std::string& text, bool antialiased) {
     SDL_Color white = {255, 255, 255, 255};
-    SDL_Surface* rendered =
-        antialiased ? TTF_RenderUTF8_Blended(font, text.c_str(), white) : TTF_RenderUTF8_Solid(font, text.c_str(), white);
+    SDL_Surface* rendered = antialiased ? TTF_RenderUTF8_Blended(font, text.c_str(), white)
+                                        : TTF_RenderUTF8_Solid(font, text.c_str(), white);
     if (!rendered) return nullptr;
     std::unique_ptr<Mask> mask = MaskOf(rendered);
     SDL_FreeSurface(rendered);
@@ -294,7 +319,8 @@ TextRenderer::~TextRenderer() {
   impl_->fonts.clear();
 }
 
-int TextRenderer::CreateFont(const char* face, int size, int thickness, int fontType, int edgeSize, int italic) {
+int TextRenderer::CreateFont(const char* face, int size, int thickness, int fontType, int edgeSize,
+                             int italic) {
   std::string file;
   if (face && *face) file = FindJapaneseFont(face);
   if (file.empty()) file = impl_->DefaultFile();
@@ -303,29 +329,28 @@ int TextRenderer::CreateFont(const char* face, int size, int thickness, int font
   if (thickness < 0) thickness = kDefaultThickness;
   bool outlined = fontType >= 0 && (fontType & 0x01) != 0;
   bool antialiased = fontType >= 0 && (fontType & 0xF2) != 0;
-  std::unique_ptr<Font> font = impl_->Open(file, std::min(size, 512), thickness, outlined, edgeSize, italic != 0,
-                                           antialiased);
+  std::unique_ptr<Font> font =
+      impl_->Open(file, std::min(size, 512), thickness, outlined, edgeSize, italic != 0, antialiased);
   if (!font) return -1;
   int handle = impl_->nextFont++;
   impl_->fonts.emplace(handle, std::move(font));
   return handle;
 }
 
-int TextRenderer::Draw(Renderer& renderer, Surface& target, int x, int y, std::string_view text, std::uint32_t color,
-                       std::uint32_t edgeColor, int font, const DrawState& state) {
+int TextRenderer::Draw(Renderer& renderer, Surface& target, int x, int y, std::string_view text,
+                       std::uint32_t color, std::uint32_t edgeColor, int font, const DrawState& state) {
   Font* chosen = impl_->FontOf(font);
   if (!chosen) return -1;
   if (text.empty()) return 0;
   const Line* line = impl_->LineOf(font, *chosen, text);
-  if (line->edge) {
-    const Mask& edge = *line->edge;
-    renderer.DrawMask(target, edge.image, x - chosen->outline, y - chosen->outline, edge.width, edge.height,
-                      edgeColor, state);
-  }
-  if (line->fill) {
-    const Mask& fill = *line->fill;
-    renderer.DrawMask(target, fill.image, x, y, fill.width, fill.height, color, state);
-  }
+  auto paint = [&](const Mask& mask, int left, int top, std::uint32_t paintColor) {
+    if (mask.crisp && state.blendMode == 0)
+      renderer.FillSpans(target, mask.spans, left, top, paintColor, state);
+    else
+      renderer.DrawMask(target, mask.image, left, top, mask.width, mask.height, paintColor, state);
+  };
+  if (line->edge) paint(*line->edge, x - chosen->outline, y - chosen->outline, edgeColor);
+  if (line->fill) paint(*line->fill, x, y, color);
   return 0;
 }
 

@@ -48,7 +48,8 @@ struct Window::Impl {
   std::uint64_t paceFrames = 0;
 
   ~Impl() {
-    for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+    for (SDL_GameController* controller : controllers)
+      SDL_GameControllerClose(controller);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -110,7 +111,8 @@ struct Window::Impl {
       auto sleepNs = static_cast<long long>((deadline - now - spinFrom) * 1000000000ULL / frequency);
       std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
     }
-    while (SDL_GetPerformanceCounter() < deadline) std::this_thread::yield();
+    while (SDL_GetPerformanceCounter() < deadline)
+      std::this_thread::yield();
   }
 
   void SaveScreenshot() {
@@ -126,7 +128,8 @@ struct Window::Impl {
     for (int n = 2; fs::exists(file, ec); ++n)
       file = screenshotFolder / (std::string("tsumiki-") + stamp + "-" + std::to_string(n) + ".png");
     std::vector<std::uint32_t> pixels = shown->pixels;
-    for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+    for (std::uint32_t& p : pixels)
+      p |= 0xFF000000u;
     if (WritePng(file, kWidth, kHeight, pixels))
       std::fprintf(stderr, "tsumiki: screenshot saved as %s\n", file.c_str());
     else
@@ -191,7 +194,7 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
   if (!driverChosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (!driverChosen && !set("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+    error = std::string("no display could be opened (") + SDL_GetError() + ")";
     SDL_Quit();
     return nullptr;
   }
@@ -222,7 +225,8 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
 
   // Vsync only where the display really refreshes about 60 times a second; anything else is paced here.
   SDL_DisplayMode mode{};
-  bool sixtyHertz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+  bool sixtyHertz =
+      SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
   Uint32 vsyncFlag = sixtyHertz ? SDL_RENDERER_PRESENTVSYNC : 0;
   impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
   if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
@@ -233,8 +237,8 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(impl->renderer, &info);
   impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  impl->texture =
-      SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    kWidth, kHeight);
   if (!impl->texture) {
     error = SDL_GetError();
     return nullptr;
@@ -276,7 +280,8 @@ bool Window::Pump() {
         }
         break;
       case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) d.controllers.push_back(pad);
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+          d.controllers.push_back(pad);
         break;
       case SDL_CONTROLLERDEVICEREMOVED: {
         SDL_GameController* gone = SDL_GameControllerFromInstanceID(event.cdevice.which);
@@ -305,8 +310,10 @@ bool Window::ReadBack(std::uint32_t* pixels) {
   d.Render();
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &outputWidth, &outputHeight) != 0) return false;
-  std::vector<std::uint32_t> output(static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(outputHeight));
-  if (SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, output.data(), outputWidth * 4) != 0)
+  std::vector<std::uint32_t> output(static_cast<std::size_t>(outputWidth) *
+                                    static_cast<std::size_t>(outputHeight));
+  if (SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, output.data(), outputWidth * 4) !=
+      0)
     return false;
   SDL_Rect place = d.Placement();
   int scale = place.w / kWidth;
@@ -315,7 +322,8 @@ bool Window::ReadBack(std::uint32_t* pixels) {
       int ox = place.x + x * scale + scale / 2, oy = place.y + y * scale + scale / 2;
       std::uint32_t p = 0;
       if (ox >= 0 && oy >= 0 && ox < outputWidth && oy < outputHeight)
-        p = output[static_cast<std::size_t>(oy) * static_cast<std::size_t>(outputWidth) + static_cast<std::size_t>(ox)];
+        p = output[static_cast<std::size_t>(oy) * static_cast<std::size_t>(outputWidth) +
+                   static_cast<std::size_t>(ox)];
       pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = p | 0xFF000000u;
     }
   }
@@ -330,7 +338,9 @@ void Window::SetFullScreen(bool on) {
   SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool Window::UsesVsync() const { return impl_->vsync; }
+bool Window::UsesVsync() const {
+  return impl_->vsync;
+}
 
 fs::path DefaultScreenshotFolder() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");

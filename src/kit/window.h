@@ -13,7 +13,8 @@ namespace tsumiki::kit {
 class Window {
  public:
   // Opens the window; nothing (and error says why) when there is no display.
-  static std::unique_ptr<Window> Open(bool fullScreen, std::filesystem::path screenshotFolder, std::string& error);
+  static std::unique_ptr<Window> Open(bool fullScreen, std::filesystem::path screenshotFolder,
+                                      std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -122,11 +122,15 @@ std::optional<InputScript> ParseInputScript(std::string_view text, ScriptError& 
   InputScript script;
   int lineNumber = 0;
   std::size_t at = 0;
+  // Read as the data files are: a UTF-8 byte-order mark is skipped, and CR LF and a lone CR end a
+  // line as LF does, so that a script saved by any editor gives the same frames.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
   while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
+    std::size_t end = text.find_first_of("\r\n", at);
     std::string_view line =
         text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     at = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
     ++lineNumber;
     std::size_t hash = line.find('#');
     if (hash != std::string_view::npos) line = line.substr(0, hash);

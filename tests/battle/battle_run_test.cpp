@@ -60,6 +60,7 @@ void WritePictures(const TempGameFolder& folder) {
     int fx = x % 40 - 20, fy = y % 40 - 20;
     return fx * fx + fy * fy <= 225 ? kOpaque | 0xF0C030 : 0u;
   });
+  folder.WritePicture("pict\\clear!.jpg", 640, 480, kOpaque | 0xD0B040);
   folder.WritePicture("pict\\battlemap.jpg", 400, 440, kOpaque | 0x203828);
   folder.WritePicture("pict\\SstatusW.png", 240, 480, kOpaque | 0xF0E8D0);
   const std::uint32_t pointers[4] = {0x80FFFF40, 0x80FFC040, 0x80FF8040, 0x80FF4040};
@@ -371,6 +372,8 @@ TEST_F(BattleRunTest, TheEighteenthWinLeadsToTheAllClearScreen) {
   EXPECT_EQ(At(run, ended)["clear"].size(), 18u);
   EXPECT_EQ(At(run, run.frames.size())["state"].number, 100);
   EXPECT_EQ(ReadFile("data/clearstage.txt"), "18\n" + progress.substr(3) + "1\n");
+  Shots shots(folder.Path());
+  EXPECT_TRUE(Near(shots.Pixel("won-all-clear.png", 320, 240), 0xD0B040));
 }
 
 TEST_F(BattleRunTest, ABattleIsLostAndNothingIsRecorded) {

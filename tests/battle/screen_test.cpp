@@ -91,6 +91,7 @@ bool WritePictures(const testing::TempGameFolder& folder) {
   folder.WritePicture("pict\\face.png", 100, 70, kOpaque | kFace);
   folder.WritePicture("pict\\enemycut.png", 640, 240, kOpaque | kEnemyCutIn);
   folder.WritePicture("pict\\partycut.png", 640, 240, kOpaque | kPartyCutIn);
+  folder.WritePicture("pict\\smallcut.png", 320, 240, kOpaque | kEnemyCutIn);
   WriteSheet(folder, "pict\\hibana.png", 640, 480, 4, true, [](int x, int) { return x < 320; });
   WriteSheet(folder, "pict\\rain.png", 640, 480, 4, true);
   WriteSheet(folder, "pict\\youwin.png", 240, 240, 4, false);
@@ -359,6 +360,17 @@ TEST_F(BattleScreenTest, TheVersusScreenShowsBothLeadersUnderItsSparks) {
   EXPECT_EQ(At(500, 300), kPartyCutIn);
   EXPECT_GT(Count(280, 200, 420, 300, 0xFFFFFF), 0) << "VS in white";
   EXPECT_GT(Count(280, 200, 420, 300, 0xFF0000), 0) << "edged in red";
+}
+
+TEST_F(BattleScreenTest, CutInsThatLeaveGapsShowTheBattleScreenThere) {
+  // Would catch the battle screen being left out under a versus screen it is not hidden by.
+  game.party.enemyCombatants[0].cutInImage = kit.LoadImageFile("pict\\smallcut.png", 0);
+  game.battle.stack = {BattleEvent{0, K::VersusEvent, 0, 0, 30}};
+  Draw();
+  // Right of the 320-pixel cut-in, where the sparks are transparent: the background and the panel.
+  EXPECT_EQ(At(350, 100), kBackground);
+  EXPECT_EQ(At(500, 100), kStatusWindow);
+  EXPECT_EQ(At(500, 300), kPartyCutIn);
 }
 
 TEST_F(BattleScreenTest, TheLoseBannerAddsTheRainOverTheEnemyLeaderOnACleanScreen) {

@@ -204,9 +204,15 @@ TEST(FieldScreenSprites, PeopleCoverTheHeroLaterPeopleCoverEarlierOnesAndSceneFi
   figure.facing = Facing::Right;
   figure.animationCounter = 16;
   game.talk.figures.push_back(figure);
+  game.gameState = GameState::Scene;
   screen.field.Draw();
   EXPECT_EQ(screen.field.Screen(340, 250), FrameColour(kFigureBase, 2, Facing::Right));
   EXPECT_EQ(screen.field.Screen(339, 250), FrameColour(kOtherBase, 1, 0));
+
+  // A battle that cut the scene short leaves the figure in the list; back on the field it is gone.
+  game.gameState = GameState::Field;
+  screen.field.Draw();
+  EXPECT_NE(screen.field.Screen(340, 250), FrameColour(kFigureBase, 2, Facing::Right));
 }
 
 TEST(FieldScreenSprites, TheMapShowsThroughTheTransparentPixelsOfASprite) {

@@ -40,7 +40,8 @@ class DrawTest : public KitTest {
  protected:
   void SetUp() override {
     WritePattern(folder, "pict\\quarter.png", 40, 40, QuarterColor);
-    WritePattern(folder, "pict\\half.png", 20, 20, [](int x, int) { return x < 10 ? 0x80FF0000u : 0x00000000u; });
+    WritePattern(folder, "pict\\half.png", 20, 20,
+                 [](int x, int) { return x < 10 ? 0x80FF0000u : 0x00000000u; });
     WritePattern(folder, "pict\\grey.png", 20, 20, [](int, int) { return 0xFF646464u; });
     WritePattern(folder, "pict\\white.png", 100, 100, [](int, int) { return kWhite; });
     WritePattern(folder, "pict\\orange.png", 100, 100, [](int, int) { return 0xFFC86400u; });
@@ -62,7 +63,12 @@ constexpr std::uint32_t kHalfRedOverWhite = 0xFFFF7F7Fu;
 const Case kCases[] = {
     {"an opaque draw copies the picture to its place and nothing beside it",
      [](Kit& k, const Pictures& p) { k.DrawImage(100, 50, p.quarter, 0); },
-     {{100, 50, kRed}, {139, 50, kGreen}, {100, 89, kBlue}, {139, 89, kWhite}, {99, 50, kBlack}, {140, 89, kBlack},
+     {{100, 50, kRed},
+      {139, 50, kGreen},
+      {100, 89, kBlue},
+      {139, 89, kWhite},
+      {99, 50, kBlack},
+      {140, 89, kBlack},
       {100, 90, kBlack}}},
     {"a transparent draw blends by the picture's alpha and leaves its clear pixels out",
      [](Kit& k, const Pictures& p) {
@@ -90,13 +96,21 @@ const Case kCases[] = {
      {{0, 0, kWhite}, {19, 19, kWhite}, {20, 20, kBlack}}},
     {"a stretched draw fills x1..x2-1 and y1..y2-1, x2 and y2 left out",
      [](Kit& k, const Pictures& p) { k.DrawImageStretched(200, 200, 280, 280, p.quarter, 0); },
-     {{200, 200, kRed}, {239, 239, kRed}, {240, 200, kGreen}, {240, 240, kWhite}, {279, 279, kWhite},
-      {280, 279, kBlack}, {279, 280, kBlack}, {199, 200, kBlack}}},
+     {{200, 200, kRed},
+      {239, 239, kRed},
+      {240, 200, kGreen},
+      {240, 240, kWhite},
+      {279, 279, kWhite},
+      {280, 279, kBlack},
+      {279, 280, kBlack},
+      {199, 200, kBlack}}},
     {"a stretched draw can shrink",
      [](Kit& k, const Pictures& p) { k.DrawImageStretched(0, 0, 4, 4, p.quarter, 0); },
      {{0, 0, kRed}, {1, 1, kRed}, {2, 0, kGreen}, {3, 3, kWhite}, {4, 4, kBlack}}},
     {"a stretched region covers the whole screen with the region alone",
-     [](Kit& k, const Pictures& p) { k.DrawImageRegionStretched(0, 0, 640, 480, 20, 0, 20, 20, p.quarter, 0); },
+     [](Kit& k, const Pictures& p) {
+       k.DrawImageRegionStretched(0, 0, 640, 480, 20, 0, 20, 20, p.quarter, 0);
+     },
      {{0, 0, kGreen}, {639, 479, kGreen}, {320, 240, kGreen}, {639, 0, kGreen}}},
     {"a stretched transparent draw keeps the picture's clear pixels out",
      [](Kit& k, const Pictures& p) {
@@ -147,7 +161,11 @@ const Case kCases[] = {
        k.DrawImage(0, 0, p.white, 0);
        k.DrawImage(0, 0, layer, 1);
      },
-     {{40, 40, 0xFF646464u}, {59, 59, 0xFF646464u}, {0, 0, kHalfRedOverWhite, 1}, {15, 0, kWhite}, {80, 80, kWhite}}},
+     {{40, 40, 0xFF646464u},
+      {59, 59, 0xFF646464u},
+      {0, 0, kHalfRedOverWhite, 1},
+      {15, 0, kWhite},
+      {80, 80, kWhite}}},
     {"brightness 50 scales red, green and blue of an opaque draw by 50/255",
      [](Kit& k, const Pictures& p) {
        k.SetDrawBrightness(50, 50, 50);
@@ -350,7 +368,9 @@ TEST_F(DrawTest, ScreenshotHoldsThePresentedFrame) {
 }
 
 // Column c of a 10 x 2 picture has red 20 c, so the source column of each drawn pixel reads back.
-std::uint32_t StripeColor(int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(20 * x) << 16; }
+std::uint32_t StripeColor(int x, int) {
+  return 0xFF000000u | static_cast<std::uint32_t>(20 * x) << 16;
+}
 
 TEST_F(DrawTest, StretchedDrawTakesTheSourcePixelUnderEachDestinationCentre) {
   WritePattern(folder, "pict\\stripes.png", 10, 2, StripeColor);
@@ -374,7 +394,8 @@ TEST_F(DrawTest, StretchedDrawTakesTheSourcePixelUnderEachDestinationCentre) {
   // Mirrored: x2 left of x1 flips the picture into the rectangle from x2 to x1.
   kit->ClearDrawTarget();
   kit->DrawImageRegion(0, 0, 0, 0, 10, 1, stripes, 0, 1);
-  for (int x = 0; x < 10; ++x) ASSERT_EQ(kit->PixelAt(kBackBuffer, x, 0), StripeColor(9 - x, 0)) << "mirrored " << x;
+  for (int x = 0; x < 10; ++x)
+    ASSERT_EQ(kit->PixelAt(kBackBuffer, x, 0), StripeColor(9 - x, 0)) << "mirrored " << x;
 }
 
 TEST_F(DrawTest, MakeColorPacksRedGreenBlueWithBlackZero) {

@@ -2,6 +2,7 @@
 #include "kit/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -30,7 +31,10 @@ class FilesTest : public ::testing::Test {
     root = temp.Path() / "game";
     Put(root / "data" / "city1.txt", "city1");
     Put(root / "data" / "battledata" / "戦闘3.txt", "utf8 name");
-    Put(root / "data" / "battledata" / "\x90\xED\x93\xAC" "4.txt", "sjis name");
+    Put(root / "data" / "battledata" /
+            "\x90\xED\x93\xAC"
+            "4.txt",
+        "sjis name");
     Put(root / "data" / "\x83\x5C.txt", "so");
     Put(root / "\x83\x66\x81\x5B\x83\x5E" / "a.txt", "sjis folder");  // データ
     Put(root / "data" / "\x83\x61.txt", "other kana");
@@ -112,6 +116,11 @@ TEST_F(FilesTest, ReadsReportWhatWentWrong) {
     EXPECT_EQ(read.status, c.status) << FileStatusText(read.status);
     EXPECT_EQ(read.bytes, c.bytes);
   }
+  // A named pipe would make the read wait for a writer for ever.
+  ASSERT_EQ(::mkfifo((root / "data" / "pipe.txt").c_str(), 0644), 0);
+  EXPECT_EQ(ReadGameFile(root, "data\\pipe.txt").status, FileStatus::Unreadable);
+  fs::create_symlink(root / "data" / "loop.txt", root / "data" / "loop.txt");
+  EXPECT_EQ(ReadGameFile(root, "data\\loop.txt").status, FileStatus::Unreadable);
   if (::geteuid() != 0) {
     fs::permissions(root / "data" / "city1.txt", fs::perms::none);
     EXPECT_EQ(ReadGameFile(root, "data\\city1.txt").status, FileStatus::Unreadable);
@@ -123,7 +132,8 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileWholeAndLeavesNoTemporary) {
   ASSERT_TRUE(WriteGameFileAtomic(root, "data\\clearstage.txt", "2\n1\n3\n", error)) << error;
   EXPECT_EQ(Slurp(root / "data" / "clearstage.txt"), "2\n1\n3\n");
   ASSERT_TRUE(WriteGameFileAtomic(root, "DATA\\ClearStage.txt", "0\n", error)) << error;
-  EXPECT_EQ(Slurp(root / "data" / "clearstage.txt"), "0\n") << "the existing file of another case is replaced";
+  EXPECT_EQ(Slurp(root / "data" / "clearstage.txt"), "0\n")
+      << "the existing file of another case is replaced";
   EXPECT_FALSE(fs::exists(root / "data" / "ClearStage.txt"));
   for (const auto& entry : fs::directory_iterator(root / "data"))
     EXPECT_EQ(entry.path().extension().string().find("tmp"), std::string::npos) << entry.path();

@@ -42,7 +42,8 @@ TEST(Frames, KeysOfEachFrameComeFromTheScript) {
   EXPECT_EQ(keys[kKeyEnter], 1);
   EXPECT_TRUE(kit->IsKeyDown(kKeyEnter));
   int held = 0;
-  for (int code = 0; code < kKeyCount; ++code) held += keys[code];
+  for (int code = 0; code < kKeyCount; ++code)
+    held += keys[code];
   EXPECT_EQ(held, 1) << "only the scripted key";
 
   EXPECT_EQ(kit->PumpMessages(), 0);  // end of frame 1: loads frame 2
@@ -72,7 +73,8 @@ TEST(Frames, WithoutAScriptNothingIsHeldAndNothingCloses) {
   for (int frame = 0; frame < 5; ++frame) {
     EXPECT_EQ(kit.PumpMessages(), 0);
     kit.ReadKeyboard(keys);
-    for (int code = 0; code < kKeyCount; ++code) ASSERT_EQ(keys[code], 0) << code;
+    for (int code = 0; code < kKeyCount; ++code)
+      ASSERT_EQ(keys[code], 0) << code;
   }
 }
 
@@ -101,7 +103,8 @@ TEST(Frames, ClockIsNeverZeroAndAdvancesASixtiethOfASecondEachFrame) {
   EXPECT_EQ(elapsed[599], 10000);
   // The 250 ms effect: the first frame past 250 ms is the 16th.
   int frames = 0;
-  while (elapsed[static_cast<std::size_t>(frames)] <= 250) ++frames;
+  while (elapsed[static_cast<std::size_t>(frames)] <= 250)
+    ++frames;
   EXPECT_EQ(frames + 1, 16);
 }
 

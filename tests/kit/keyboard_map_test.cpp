@@ -17,11 +17,25 @@ TEST(KeyboardMap, KeysOfTheGameHaveTheirCodes) {
     int scancode;
     int code;
   } const cases[] = {
-      {"Escape", 41, 1},  {"digit 1", 30, 2},  {"digit 2", 31, 3},  {"Enter", 40, 28},
-      {"Space", 44, 57},  {"Up", 82, 200},     {"Left", 80, 203},   {"Right", 79, 205},
-      {"Down", 81, 208},  {"A", 4, 0x1E},      {"Z", 29, 0x2C},     {"F1", 58, 0x3B},
-      {"F12", 69, 0x58},  {"numpad Enter", 88, 0x9C}, {"left Shift", 225, 0x2A}, {"right Alt", 230, 0xB8},
-      {"Delete", 76, 0xD3}, {"Japanese Yen", 137, 0x7D}, {"Japanese Ro", 135, 0x73},
+      {"Escape", 41, 1},
+      {"digit 1", 30, 2},
+      {"digit 2", 31, 3},
+      {"Enter", 40, 28},
+      {"Space", 44, 57},
+      {"Up", 82, 200},
+      {"Left", 80, 203},
+      {"Right", 79, 205},
+      {"Down", 81, 208},
+      {"A", 4, 0x1E},
+      {"Z", 29, 0x2C},
+      {"F1", 58, 0x3B},
+      {"F12", 69, 0x58},
+      {"numpad Enter", 88, 0x9C},
+      {"left Shift", 225, 0x2A},
+      {"right Alt", 230, 0xB8},
+      {"Delete", 76, 0xD3},
+      {"Japanese Yen", 137, 0x7D},
+      {"Japanese Ro", 135, 0x73},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,7 +56,8 @@ TEST(KeyboardMap, EveryKeyOfAFullKeyboardHasItsOwnCode) {
     EXPECT_TRUE(codes.insert(code).second) << "two keys on one code";
     ++mapped;
   }
-  for (int scancode = 224; scancode <= 231; ++scancode) EXPECT_TRUE(codes.insert(GameKeyOfScancode(scancode)).second);
+  for (int scancode = 224; scancode <= 231; ++scancode)
+    EXPECT_TRUE(codes.insert(GameKeyOfScancode(scancode)).second);
   EXPECT_EQ(mapped, 95);
   EXPECT_EQ(GameKeyOfScancode(0), -1);
   EXPECT_EQ(GameKeyOfScancode(-1), -1);

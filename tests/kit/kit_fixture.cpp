@@ -10,7 +10,8 @@ void WritePattern(const TempGameFolder& folder, std::string_view gameName, int w
                   const std::function<std::uint32_t(int, int)>& colorAt) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y * width + x)] = colorAt(x, y);
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y * width + x)] = colorAt(x, y);
   std::filesystem::path file = folder.FilePath(gameName);
   std::filesystem::create_directories(file.parent_path());
   std::string name(gameName);

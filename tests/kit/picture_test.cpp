@@ -1,5 +1,6 @@
 // Loading pictures: decoding, the cache by file, bad files, and the same results whatever the timing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,8 @@ std::string ReadBytes(const fs::path& file) {
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
   return n;
 }
 
@@ -44,7 +46,8 @@ TEST_F(PictureTest, DecodesEachKindOfPicture) {
       {"a fully clear PNG pixel", "pict\\clear.png", 0x00FFFFFFu, 0x00000000u, 0},
       {"a JPEG, close to its colour", "pict\\photo.jpg", 0xFF336699u, 0xFF336699u, 3},
   };
-  for (const Case& c : cases) WritePattern(folder, c.name, 8, 6, [&c](int, int) { return c.written; });
+  for (const Case& c : cases)
+    WritePattern(folder, c.name, 8, 6, [&c](int, int) { return c.written; });
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,6 +84,8 @@ TEST_F(PictureTest, BadFilesGiveMinusOneAndOneWarningEach) {
   folder.WriteBytes("pict\\cut.png", png.substr(0, png.size() / 2));
   folder.WriteBytes("pict\\cut.jpg", jpeg.substr(0, jpeg.size() / 2));
   fs::create_directories(folder.FilePath("pict\\folder.png"));
+  ASSERT_EQ(::mkfifo(folder.FilePath("pict\\pipe.png").c_str(), 0644), 0);
+  fs::create_symlink(folder.FilePath("pict\\loop.png"), folder.FilePath("pict\\loop.png"));
   Start();
   struct Case {
     const char* what;
@@ -92,6 +97,8 @@ TEST_F(PictureTest, BadFilesGiveMinusOneAndOneWarningEach) {
       {"a PNG cut in half", "pict\\cut.png"},
       {"a JPEG cut in half", "pict\\cut.jpg"},
       {"a folder", "pict\\folder.png"},
+      {"a named pipe, which would wait for a writer for ever", "pict\\pipe.png"},
+      {"a link to itself", "pict\\loop.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,10 +114,12 @@ TEST_F(PictureTest, BadFilesGiveMinusOneAndOneWarningEach) {
 }
 
 TEST_F(PictureTest, CorruptMiddleGivesAHandleThatDrawsNothingAndWarnsOnce) {
-  WritePattern(folder, "pict\\good.png", 64, 64, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * 977 + y * 131); });
+  WritePattern(folder, "pict\\good.png", 64, 64,
+               [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * 977 + y * 131); });
   std::string png = ReadBytes(folder.FilePath("pict\\good.png"));
   // Both ends intact, the compressed pixels in between spoilt.
-  for (std::size_t i = 60; i + 20 < png.size(); i += 7) png[i] = static_cast<char>(png[i] ^ 0x5A);
+  for (std::size_t i = 60; i + 20 < png.size(); i += 7)
+    png[i] = static_cast<char>(png[i] ^ 0x5A);
   folder.WriteBytes("pict\\spoilt.png", png);
   Start();
   CaptureStderr();
@@ -127,7 +136,8 @@ TEST_F(PictureTest, CorruptMiddleGivesAHandleThatDrawsNothingAndWarnsOnce) {
 }
 
 TEST_F(PictureTest, PictureLoadedAgainComesFromTheCache) {
-  WritePattern(folder, "pict\\effects\\3.png", 840, 120, [](int x, int) { return x < 120 ? 0xFFFF0000u : 0xFF0000FFu; });
+  WritePattern(folder, "pict\\effects\\3.png", 840, 120,
+               [](int x, int) { return x < 120 ? 0xFFFF0000u : 0xFF0000FFu; });
   Start();
   int first = kit->LoadImageFile("pict\\effects\\3.png", 0);
   ASSERT_GT(first, 0);
@@ -162,7 +172,8 @@ std::vector<std::uint32_t> DrawAll(Kit& kit, int count) {
   kit.PresentFrame();
   std::vector<std::uint32_t> screen;
   for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) screen.push_back(kit.ScreenPixel(x, y));
+    for (int x = 0; x < kScreenWidth; ++x)
+      screen.push_back(kit.ScreenPixel(x, y));
   return screen;
 }
 
@@ -170,11 +181,11 @@ TEST_F(PictureTest, DecodingAheadGivesTheSamePixelsAndWarnings) {
   constexpr int kCount = 120;
   for (int i = 0; i < kCount; ++i) {
     std::uint32_t color = 0xFF000000u | static_cast<std::uint32_t>(i * 0x020305);
-    WritePattern(folder, "pict\\tiles\\" + std::to_string(i) + ".png", 40, 40, [color](int x, int y) {
-      return (x + y) % 7 == 0 ? 0x00000000u : color;
-    });
+    WritePattern(folder, "pict\\tiles\\" + std::to_string(i) + ".png", 40, 40,
+                 [color](int x, int y) { return (x + y) % 7 == 0 ? 0x00000000u : color; });
   }
-  folder.WriteBytes("pict\\tiles\\bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x') + "IEND");
+  folder.WriteBytes("pict\\tiles\\bad.png",
+                    std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x') + "IEND");
   std::vector<std::vector<std::uint32_t>> screens;
   std::vector<std::string> warnings;
   for (bool ahead : {false, true, true}) {
@@ -194,9 +205,8 @@ TEST_F(PictureTest, DecodingAheadGivesTheSamePixelsAndWarnings) {
 
 TEST_F(PictureTest, KitEndsWhileWorkersAreStillDecoding) {
   for (int i = 0; i < 12; ++i)
-    WritePattern(folder, "pict\\big" + std::to_string(i) + ".png", 640, 480, [i](int x, int) {
-      return 0xFF000000u | static_cast<std::uint32_t>(x / 8 + i);
-    });
+    WritePattern(folder, "pict\\big" + std::to_string(i) + ".png", 640, 480,
+                 [i](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x / 8 + i); });
   // Started and ended at once, again and again: no worker may outlive its kit or touch freed memory.
   for (int round = 0; round < 5; ++round) {
     kit.reset();
@@ -207,7 +217,8 @@ TEST_F(PictureTest, KitEndsWhileWorkersAreStillDecoding) {
 
 TEST(PictureWrite, PngKeepsEveryPixelAndJpegComesClose) {
   TempGameFolder folder;
-  std::vector<std::uint32_t> pixels = {0xFFFF0000u, 0x80123456u, 0x00000000u, 0xFFFFFFFFu, 0x01020304u, 0xFF00FF00u};
+  std::vector<std::uint32_t> pixels = {0xFFFF0000u, 0x80123456u, 0x00000000u,
+                                       0xFFFFFFFFu, 0x01020304u, 0xFF00FF00u};
   ASSERT_TRUE(WritePng(folder.Path() / "a.png", 3, 2, pixels));
   ASSERT_TRUE(WriteJpeg(folder.Path() / "a.jpg", 3, 2, std::vector<std::uint32_t>(6, 0xFF808080u), 95));
   EXPECT_FALSE(WritePng(folder.Path() / "b.png", 3, 3, pixels)) << "too few pixels for the size";
@@ -221,8 +232,10 @@ TEST(PictureWrite, PngKeepsEveryPixelAndJpegComesClose) {
   for (int i = 0; i < 6; ++i) {
     std::uint32_t expected = pixels[static_cast<std::size_t>(i)];
     // Stored premultiplied: a colour under a small alpha comes back only approximately.
-    int tolerance = (expected >> 24) == 0xFF || (expected >> 24) == 0 ? 0 : 255 / static_cast<int>(expected >> 24) + 1;
-    EXPECT_TRUE(NearColor(kit.PixelAt(png, i % 3, i / 3), (expected >> 24) == 0 ? 0u : expected, tolerance)) << i;
+    int tolerance =
+        (expected >> 24) == 0xFF || (expected >> 24) == 0 ? 0 : 255 / static_cast<int>(expected >> 24) + 1;
+    EXPECT_TRUE(NearColor(kit.PixelAt(png, i % 3, i / 3), (expected >> 24) == 0 ? 0u : expected, tolerance))
+        << i;
   }
   EXPECT_TRUE(NearColor(kit.PixelAt(kit.LoadImageFile("a.jpg", 0), 1, 1), 0xFF808080u, 3));
 }

@@ -40,7 +40,8 @@ TEST(Sjis, DecodesCodePage932) {
 TEST(Sjis, EncodesWhatCodePage932Has) {
   EXPECT_EQ(EncodeSjis("ソ"), std::optional<std::string>("\x83\x5C"));
   EXPECT_EQ(EncodeSjis("～"), std::optional<std::string>("\x81\x60"));
-  EXPECT_EQ(EncodeSjis("戦闘3.txt"), std::optional<std::string>("\x90\xED\x93\xAC" "3.txt"));
+  EXPECT_EQ(EncodeSjis("戦闘3.txt"), std::optional<std::string>("\x90\xED\x93\xAC"
+                                                                "3.txt"));
   EXPECT_EQ(EncodeSjis(""), std::optional<std::string>(""));
   EXPECT_EQ(EncodeSjis("\xF0\x9F\x98\x80"), std::nullopt) << "an emoji has no code in 932";
   EXPECT_EQ(EncodeSjis("\xC3"), std::nullopt) << "broken UTF-8";

@@ -37,14 +37,16 @@ Extent Find(const Kit& kit, Color color) {
 std::vector<std::uint32_t> Screen(const Kit& kit) {
   std::vector<std::uint32_t> pixels;
   for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) pixels.push_back(kit.PixelAt(kBackBuffer, x, y));
+    for (int x = 0; x < kScreenWidth; ++x)
+      pixels.push_back(kit.PixelAt(kBackBuffer, x, y));
   return pixels;
 }
 
 int NotBlack(const Kit& kit) {
   int n = 0;
   for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) n += kit.PixelAt(kBackBuffer, x, y) != kBlack;
+    for (int x = 0; x < kScreenWidth; ++x)
+      n += kit.PixelAt(kBackBuffer, x, y) != kBlack;
   return n;
 }
 
@@ -162,7 +164,8 @@ TEST(TextWithoutFonts, WarnsOnceAndDrawsNothing) {
         ok = ok && kit.PumpMessages() == 0;
         std::exit(ok ? 0 : 1);
       },
-      ::testing::ExitedWithCode(0), "^tsumiki: no Japanese font found[^\n]*install fonts-ipafont-gothic[^\n]*\n$");
+      ::testing::ExitedWithCode(0),
+      "^tsumiki: no Japanese font found[^\n]*install fonts-ipafont-gothic[^\n]*\n$");
 }
 
 TEST(TextWithChosenFont, FontFileNamedByTheEnvironmentIsUsedOrWarnedAbout) {

@@ -30,7 +30,8 @@ struct FileLoad {
   bool finished = false;
   std::string Listed() const {
     std::string out;
-    for (const Diagnostic& d : warnings) out += "  " + FormatDiagnostic(d) + "\n";
+    for (const Diagnostic& d : warnings)
+      out += "  " + FormatDiagnostic(d) + "\n";
     return out.empty() ? "  (no warning)\n" : out;
   }
 };
@@ -100,7 +101,8 @@ TEST(BadFile, AnythingButAReadableFileGivesTheStateOfAMissingOneAndAWarning) {
     {
       SCOPED_TRACE(std::string(loader.name) + ": a missing file");
       EXPECT_EQ(missing.warnings.empty(), loader.missingIsQuiet) << missing.Listed();
-      for (const Diagnostic& d : missing.warnings) EXPECT_EQ(d.line, 0) << "a file as a whole has no line";
+      for (const Diagnostic& d : missing.warnings)
+        EXPECT_EQ(d.line, 0) << "a file as a whole has no line";
     }
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(loader.name) + ": " + c.what);

@@ -31,7 +31,8 @@ struct Load {
   }
   std::string Listed() const {
     std::string out;
-    for (const Diagnostic& d : warnings) out += "  " + FormatDiagnostic(d) + "\n";
+    for (const Diagnostic& d : warnings)
+      out += "  " + FormatDiagnostic(d) + "\n";
     return out.empty() ? "  (no warning)\n" : out;
   }
 };
@@ -158,7 +159,11 @@ TEST_F(BadInput, ANegativeCountWarnsAtTheCount) {
                      std::string(count));
         Load load = Run(loader, WithToken(loader.sample, token, count));
         EXPECT_TRUE(load.run.finished);
-        EXPECT_TRUE(load.WarnedAt(token.line, token.column)) << load.Listed();
+        if (loader.negativeCountsAreQuiet) {
+          EXPECT_FALSE(load.WarnedAt(token.line, token.column)) << "the checker's warning, not the loader's";
+        } else {
+          EXPECT_TRUE(load.WarnedAt(token.line, token.column)) << load.Listed();
+        }
       }
     }
   }
@@ -196,7 +201,8 @@ TEST_F(BadInput, AnOverlongWordIsCutAtACharacterOrRefusedWithAWarningAtTheWord) 
         // Full-width characters of two bytes each, one byte too long to fit: a cut at the limit
         // would split the last character in two.
         std::string wide = limit % 2 == 0 ? "w" : "";
-        while (wide.size() < limit + 1) wide += "\x82\xA0";  // あ
+        while (wide.size() < limit + 1)
+          wide += "\x82\xA0";  // あ
         words.push_back(wide);
       }
       words.push_back(std::string(100000, 'w'));
@@ -241,7 +247,8 @@ TEST_F(BadInput, NulBytesWarn) {
     for (auto [index, limit] : loader.words) {
       const SampleToken& token = TokenAt(tokens, index);
       std::string word = loader.sample.substr(token.begin, token.end - token.begin);
-      cases.push_back({"a NUL inside word " + std::to_string(index), WithToken(loader.sample, token, word + '\0' + "x")});
+      cases.push_back(
+          {"a NUL inside word " + std::to_string(index), WithToken(loader.sample, token, word + '\0' + "x")});
     }
     for (const SampleToken& token : tokens) {
       if (token.index == 0) continue;

@@ -26,11 +26,21 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 #endif
 
 namespace tsumiki::testing {
@@ -47,7 +57,8 @@ GuardedRun RunGuarded(const std::function<void()>& work, std::chrono::seconds li
     if (unblock) unblock();
     if (done.wait_for(limit) != std::future_status::ready) {
       // The work cannot be cancelled, and waiting for it would hang the suite.
-      std::fprintf(stderr, "a load still runs after %lld s; stopping\n", static_cast<long long>(2 * limit.count()));
+      std::fprintf(stderr, "a load still runs after %lld s; stopping\n",
+                   static_cast<long long>(2 * limit.count()));
       std::abort();
     }
     done.get();

@@ -11,8 +11,8 @@
 namespace tsumiki::testing {
 
 struct GuardedRun {
-  bool finished = false;                   // false: still running when the watchdog gave up
-  std::optional<std::size_t> allocated;    // bytes asked of operator new; nothing where not metered
+  bool finished = false;                 // false: still running when the watchdog gave up
+  std::optional<std::size_t> allocated;  // bytes asked of operator new; nothing where not metered
 };
 
 // Runs work on a thread of its own and waits at most limit. When it has not finished by then,

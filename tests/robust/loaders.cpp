@@ -41,12 +41,14 @@ Kept KeptCity(const Game& game) {
   std::ostringstream out;
   out << "city " << city.cityNumber << " " << city.width << "x" << city.height << "\n";
   for (int y = 0; y < city.height; ++y) {
-    for (int x = 0; x < city.width; ++x) out << city.occupancy[x][y];
+    for (int x = 0; x < city.width; ++x)
+      out << city.occupancy[x][y];
     out << "\n";
   }
   for (const Walker& walker : city.people) {
     out << "person at " << walker.position.x << "," << walker.position.y << " route";
-    for (const CellPoint& point : walker.route) out << " " << point.x << "," << point.y;
+    for (const CellPoint& point : walker.route)
+      out << " " << point.x << "," << point.y;
     out << " scenario " << walker.scenarioPath << " facing " << walker.facing << "\n";
   }
   return {out.str(), city.people.size()};
@@ -57,13 +59,16 @@ Kept KeptScenario(const Game& game) {
   std::size_t steps = 0;
   for (const SceneNode& node : game.talk.nodes) {
     out << "node '" << node.text << "' links " << Numbers(node.links) << " conditions";
-    for (const NodeCondition& c : node.conditions) out << " " << c.flag << "=" << c.value;
+    for (const NodeCondition& c : node.conditions)
+      out << " " << c.flag << "=" << c.value;
     out << " events";
-    for (const QueuedEvent& e : node.events) out << " " << e.kind << ":" << e.value;
+    for (const QueuedEvent& e : node.events)
+      out << " " << e.kind << ":" << e.value;
     out << " portrait '" << node.portraitPath << "' speaker '" << node.speakerLabel << "'";
     for (const SceneStep& step : node.steps) {
       out << " step " << step.target;
-      for (const FloatPoint& p : step.route) out << " " << p.x << "," << p.y;
+      for (const FloatPoint& p : step.route)
+        out << " " << p.x << "," << p.y;
       ++steps;
     }
     out << "\n";
@@ -81,7 +86,8 @@ Kept KeptSheet(const CharacterSheet& sheet) {
 Kept KeptSkill(const SkillDefinition& skill) {
   std::ostringstream out;
   out << "skill driven by " << skill.attribute << " picture " << skill.effectImage;
-  for (const SkillEffect& e : skill.effects) out << " (" << e.range << " " << e.targetAttribute << " " << e.factor << ")";
+  for (const SkillEffect& e : skill.effects)
+    out << " (" << e.range << " " << e.targetAttribute << " " << e.factor << ")";
   return {out.str(), skill.effects.size()};
 }
 
@@ -89,7 +95,8 @@ Kept KeptBattle(const Game& game, bool fought) {
   std::ostringstream out;
   const Party& party = game.party;
   out << (fought ? "fought" : "refused") << " battle " << party.battleNumber << " heights";
-  for (int cell = 0; cell < kBoardCells; ++cell) out << game.board.heights[cell];
+  for (int cell = 0; cell < kBoardCells; ++cell)
+    out << game.board.heights[cell];
   out << "\n";
   for (int j = 0; fought && j < party.enemyCount; ++j) {
     const Combatant& enemy = party.enemyCombatants[static_cast<std::size_t>(j)];
@@ -111,11 +118,14 @@ void LineUpParty(Game& game) {
   party.partyCount = 2;
 }
 
-Kept KeptList(const ClearList& list) { return {"clear " + Numbers(list), list.size()}; }
+Kept KeptList(const ClearList& list) {
+  return {"clear " + Numbers(list), list.size()};
+}
 
 const char* kScenarioName = "data\\stest.txt";
 
-LoaderUnderTest Describe(const char* name, std::string gameName, std::string sample, std::vector<std::size_t> counts,
+LoaderUnderTest Describe(const char* name, std::string gameName, std::string sample,
+                         std::vector<std::size_t> counts,
                          std::vector<std::pair<std::size_t, std::size_t>> words) {
   LoaderUnderTest loader;
   loader.name = name;
@@ -130,14 +140,14 @@ std::vector<LoaderUnderTest> MakeLoaders() {
   std::vector<LoaderUnderTest> loaders;
 
   LoaderUnderTest city = Describe("city", CityFileName(1),
-                       Sjis("3 2\n"
-                            "0 1 3\n"
-                            "2 0 0\n"
-                            "2\n"
-                            "1 0 1 村人 2 0 0 1 0 村人\n"
-                            "0 兵士 1 2 1 兵士\n"),
-                       {0, 1, 8, 9, 13, 19, 21},
-                       {{12, 0}, {18, kScenarioNameBytes}, {20, 0}, {24, kScenarioNameBytes}});
+                                  Sjis("3 2\n"
+                                       "0 1 3\n"
+                                       "2 0 0\n"
+                                       "2\n"
+                                       "1 0 1 村人 2 0 0 1 0 村人\n"
+                                       "0 兵士 1 2 1 兵士\n"),
+                                  {0, 1, 8, 9, 13, 19, 21},
+                                  {{12, 0}, {18, kScenarioNameBytes}, {20, 0}, {24, kScenarioNameBytes}});
   city.load = [](Game& game, std::string_view bytes) {
     LoadCityFromBytes(game, 1, bytes, CityFileName(1));
     return KeptCity(game);
@@ -148,22 +158,22 @@ std::vector<LoaderUnderTest> MakeLoaders() {
   };
   loaders.push_back(city);
 
-  LoaderUnderTest scenario = Describe("scenario",
-                           kScenarioName,
-                           Sjis("3\n"
-                                "0 0 0 2 1 2 どうする\n"
-                                "1 1 0 1 1 -1 4 0 戦う\n"
-                                "2 0 0 0 帰る\n"
-                                "1\n"
-                                "2 0 1 村人 村人\n"
-                                "1\n"
-                                "0 1 0 2 3 4 5 4\n"),
-                           {0, 2, 3, 4, 9, 12, 15, 18, 19, 20, 23, 28, 32},
-                           {{7, kNodeTextBytes},
-                            {16, kNodeTextBytes},
-                            {21, kNodeTextBytes},
-                            {26, kPortraitWordBytes},
-                            {27, kSpeakerWordBytes}});
+  LoaderUnderTest scenario = Describe("scenario", kScenarioName,
+                                      Sjis("3\n"
+                                           "0 0 0 2 1 2 どうする\n"
+                                           "1 1 0 1 1 -1 4 0 戦う\n"
+                                           "2 0 0 0 帰る\n"
+                                           "1\n"
+                                           "2 0 1 村人 村人\n"
+                                           "1\n"
+                                           "0 1 0 2 3 4 5 4\n"),
+                                      {0, 2, 3, 4, 9, 12, 15, 18, 19, 20, 23, 28, 32},
+                                      {{7, kNodeTextBytes},
+                                       {16, kNodeTextBytes},
+                                       {21, kNodeTextBytes},
+                                       {26, kPortraitWordBytes},
+                                       {27, kSpeakerWordBytes}});
+  scenario.negativeCountsAreQuiet = true;
   scenario.load = [](Game& game, std::string_view bytes) {
     LoadScenarioFromBytes(game, bytes, kScenarioName);
     return KeptScenario(game);
@@ -179,11 +189,13 @@ std::vector<LoaderUnderTest> MakeLoaders() {
   };
   loaders.push_back(scenario);
 
-  LoaderUnderTest roster = Describe("roster", kRosterFile, Sjis("2\nhero mage\n"), {0}, {{1, kNameBytes}, {2, kNameBytes}});
+  LoaderUnderTest roster =
+      Describe("roster", kRosterFile, Sjis("2\nhero mage\n"), {0}, {{1, kNameBytes}, {2, kNameBytes}});
   roster.load = [](Game& game, std::string_view bytes) {
     std::vector<std::string> keys = ParseRoster(game.warnings, bytes, kRosterFile);
     std::string text = "keys";
-    for (const std::string& key : keys) text += " '" + key + "'";
+    for (const std::string& key : keys)
+      text += " '" + key + "'";
     return Kept{text, keys.size()};
   };
   roster.loadFile = [](Game& game) {
@@ -193,11 +205,9 @@ std::vector<LoaderUnderTest> MakeLoaders() {
   };
   loaders.push_back(roster);
 
-  LoaderUnderTest sheet = Describe("sheet",
-                        SheetFileName("hero"),
-                        Sjis("ziz 勇者\n10 12 8 30 14 10 9 20 7\n5 0\n3 0 6 15\n"),
-                        {13},
-                        {{0, kNameBytes}, {1, kNameBytes}});
+  LoaderUnderTest sheet =
+      Describe("sheet", SheetFileName("hero"), Sjis("ziz 勇者\n10 12 8 30 14 10 9 20 7\n5 0\n3 0 6 15\n"),
+               {13}, {{0, kNameBytes}, {1, kNameBytes}});
   sheet.load = [](Game& game, std::string_view bytes) {
     CharacterSheet read;
     ParseCharacterSheet(game, read, bytes, SheetFileName("hero"));
@@ -220,14 +230,13 @@ std::vector<LoaderUnderTest> MakeLoaders() {
   };
   loaders.push_back(skill);
 
-  LoaderUnderTest battle = Describe("battle",
-                         BattleFileName(4),
-                         Sjis("0000000000\n0011001100\n0122002210\n0123003210\n0000000000\n"
-                              "0000000000\n0123003210\n0122002210\n0011001100\n0000000000\n"
-                              "2\nslime スライム\n5 3 2 12 6 4 2 8 1\n1 5\n"
-                              "bat コウモリ 4 4 4 8 5 3 3 14 2 2 0 10\n"),
-                         {0, 12, 25},
-                         {{1, kNameBytes}, {2, kNameBytes}, {14, kNameBytes}, {15, kNameBytes}});
+  LoaderUnderTest battle =
+      Describe("battle", BattleFileName(4),
+               Sjis("0000000000\n0011001100\n0122002210\n0123003210\n0000000000\n"
+                    "0000000000\n0123003210\n0122002210\n0011001100\n0000000000\n"
+                    "2\nslime スライム\n5 3 2 12 6 4 2 8 1\n1 5\n"
+                    "bat コウモリ 4 4 4 8 5 3 3 14 2 2 0 10\n"),
+               {0, 12, 25}, {{1, kNameBytes}, {2, kNameBytes}, {14, kNameBytes}, {15, kNameBytes}});
   battle.gridBytes = 110;
   battle.load = [](Game& game, std::string_view bytes) {
     LineUpParty(game);
@@ -255,7 +264,9 @@ std::vector<LoaderUnderTest> MakeLoaders() {
   return loaders;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
@@ -282,14 +293,16 @@ std::vector<SampleToken> Tokens(std::string_view bytes, std::size_t skip) {
     at += pair ? 2 : 1;
   };
   std::size_t at = 0;
-  while (at < skip && at < bytes.size()) advance(at);
+  while (at < skip && at < bytes.size())
+    advance(at);
   while (at < bytes.size()) {
     if (IsSpace(bytes[at])) {
       advance(at);
       continue;
     }
     SampleToken token{tokens.size(), at, at, line, column};
-    while (at < bytes.size() && !IsSpace(bytes[at])) advance(at);
+    while (at < bytes.size() && !IsSpace(bytes[at]))
+      advance(at);
     token.end = at;
     tokens.push_back(token);
   }

@@ -19,9 +19,7 @@ struct Kept {
   std::string text;       // every field the loader fills, written out
   std::size_t items = 0;  // entries kept: people, nodes, keys, numbers, skills, effect lines
   bool operator==(const Kept& other) const { return text == other.text && items == other.items; }
-  friend void PrintTo(const Kept& kept, std::ostream* out) {
-    *out << kept.items << " items:\n" << kept.text;
-  }
+  friend void PrintTo(const Kept& kept, std::ostream* out) { *out << kept.items << " items:\n" << kept.text; }
 };
 
 // A token of a sample file, by its place among the white-space separated tokens.
@@ -50,6 +48,9 @@ struct LoaderUnderTest {
   std::function<Kept(Game&)> loadFile;
   // A missing file is the normal first run and is not warned about (the progress file).
   bool missingIsQuiet = false;
+  // The format reads nothing for a count below 0 and the loader says nothing (the scenario): the
+  // content checker reports it instead.
+  bool negativeCountsAreQuiet = false;
 };
 
 // The loaders: city, scenario, roster, character sheet, skill, battle, progress.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 #include "app/event_queue.h"
 #include "app/game_state.h"
@@ -22,10 +23,10 @@ constexpr int kBattleFrameLimit = 40000;
 constexpr int kQuietFramesAfter = 5;
 
 struct PlayedBattle {
-  bool ended = false;               // the battle began and the game left it
-  std::int32_t stateAfter = -1;     // GameState once the battle was over
-  bool recorded = false;            // the battle's number is in the ClearList
-  std::int32_t rounds = 0;          // rounds built after the first
+  bool ended = false;            // the battle began and the game left it
+  std::int32_t stateAfter = -1;  // GameState once the battle was over
+  bool recorded = false;         // the battle's number is in the ClearList
+  std::int32_t rounds = 0;       // rounds built after the first
   std::string enemyLeader;
   std::vector<std::uint32_t> keys;  // the input script of the whole run
 };
@@ -33,13 +34,16 @@ struct PlayedBattle {
 void WriteProgress(const fs::path& folder, const std::vector<int>& won) {
   std::ofstream out(folder / "data" / "clearstage.txt", std::ios::binary | std::ios::trunc);
   out << won.size() << "\n";
-  for (int n : won) out << n << "\n";
+  for (int n : won)
+    out << n << "\n";
 }
 
-PlayedBattle PlayBattle(const fs::path& folder, std::int32_t number) {
+PlayedBattle PlayBattle(const fs::path& folder, std::int32_t number, std::int32_t roundCounter = 0) {
   PlayedBattle played;
-  AutoPlayer player(folder, [](const Game& game, int, std::uint32_t previous) { return BattleKeys(game, previous); });
+  AutoPlayer player(folder,
+                    [](const Game& game, int, std::uint32_t previous) { return BattleKeys(game, previous); });
   if (!player.Started()) return played;
+  player.State().battle.roundCounter = roundCounter;
   PushEvent(player.State(), kStartBattle, number);
   bool began = false;
   played.ended = player.RunUntil(
@@ -52,7 +56,7 @@ PlayedBattle PlayBattle(const fs::path& folder, std::int32_t number) {
   const Game& game = player.State();
   played.stateAfter = game.gameState;
   played.recorded = std::find(game.clearList.begin(), game.clearList.end(), number) != game.clearList.end();
-  played.rounds = game.battle.roundCounter;
+  played.rounds = game.battle.roundCounter - roundCounter;
   played.enemyLeader = game.party.enemyCombatants[0].name;
   played.keys = player.KeysByFrame();
   player.Exit();
@@ -92,8 +96,9 @@ Replay ReplayBattle(const fs::path& folder, std::int32_t number, const std::vect
   Replay replay;
   fs::path script = folder / "policy.txt";
   std::ofstream(script, std::ios::binary) << InputScriptText(keys);
-  std::vector<std::string> arguments = {"--game", folder.string(), "--battle", std::to_string(number), "--input",
-                                        script.string(), "--trace", (folder / "trace.jsonl").string()};
+  std::vector<std::string> arguments = {
+      "--game",  folder.string(), "--battle", std::to_string(number),
+      "--input", script.string(), "--trace",  (folder / "trace.jsonl").string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   ProcessResult result = RunProgram(TSUMIKI_RUN_BINARY, arguments, folder / "errors.txt");
   replay.exitCode = result.exitCode;
@@ -129,7 +134,8 @@ TEST_P(SampleBattle, IsWonByThePolicyAndTheReplayShowsTheWin) {
   ASSERT_TRUE(run.ended) << "battle " << number << " did not end within " << kBattleFrameLimit << " frames";
   EXPECT_TRUE(run.recorded) << "battle " << number << " was lost";
   EXPECT_EQ(run.stateAfter, GameState::Field);
-  std::printf("battle %d: won in %d rounds, %zu frames\n", number, run.rounds + 1, run.keys.size());
+  std::printf("battle %d: %s in %d rounds, %zu frames\n", number, run.recorded ? "won" : "lost",
+              run.rounds + 1, run.keys.size());
 
   Replay replay = ReplayBattle(replayed.Path(), number, run.keys);
   EXPECT_EQ(replay.exitCode, 0) << replay.errors;
@@ -143,7 +149,30 @@ TEST_P(SampleBattle, IsWonByThePolicyAndTheReplayShowsTheWin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEighteen, SampleBattle, ::testing::Range(1, 19),
-                         [](const ::testing::TestParamInfo<int>& param) { return "Battle" + std::to_string(param.param); });
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "Battle" + std::to_string(param.param);
+                         });
+
+// In the game the round counter runs on from battle to battle, and it picks every combatant's
+// skill; the skill lists are at most three long, so counters 1 to 5 give every other start.
+// Fault caught: a battle that is won only from a fresh counter.
+class SampleBattleLater : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(SampleBattleLater, IsWonWhateverTheRoundCounterWhenItStarts) {
+  auto [number, roundCounter] = GetParam();
+  TempGameFolder played;
+  CopySampleGame(played.Path());
+  PlayedBattle run = PlayBattle(played.Path(), number, roundCounter);
+  ASSERT_TRUE(run.ended) << "battle " << number << " did not end within " << kBattleFrameLimit << " frames";
+  EXPECT_TRUE(run.recorded) << "battle " << number << " was lost from round counter " << roundCounter;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEighteen, SampleBattleLater,
+                         ::testing::Combine(::testing::Range(1, 19), ::testing::Range(1, 6)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& param) {
+                           return "Battle" + std::to_string(std::get<0>(param.param)) + "FromRound" +
+                                  std::to_string(std::get<1>(param.param));
+                         });
 
 // Fault caught: the eighteenth distinct win not leading to the all-clear picture (a wrong count,
 // a missing or undrawn clear!.jpg).
@@ -152,7 +181,8 @@ TEST(SampleGame, TheEighteenthWinShowsTheAllClearScreen) {
   CopySampleGame(played.Path());
   CopySampleGame(replayed.Path());
   std::vector<int> seventeen;
-  for (int n = 1; n <= 17; ++n) seventeen.push_back(n);
+  for (int n = 1; n <= 17; ++n)
+    seventeen.push_back(n);
   WriteProgress(played.Path(), seventeen);
   WriteProgress(replayed.Path(), seventeen);
 

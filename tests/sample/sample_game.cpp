@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace tsumiki::testing {
 
-fs::path SampleGameFolder() { return fs::path(TSUMIKI_RUN_BINARY).parent_path() / "game"; }
+fs::path SampleGameFolder() {
+  return fs::path(TSUMIKI_RUN_BINARY).parent_path() / "game";
+}
 
 void CopySampleGame(const fs::path& into) {
   fs::copy(SampleGameFolder(), into, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -28,7 +30,8 @@ std::string InputScriptText(const std::vector<std::uint32_t>& keysByFrame) {
   std::size_t i = 0;
   while (i < keysByFrame.size()) {
     std::size_t j = i;
-    while (j < keysByFrame.size() && keysByFrame[j] == keysByFrame[i]) ++j;
+    while (j < keysByFrame.size() && keysByFrame[j] == keysByFrame[i])
+      ++j;
     std::string names;
     for (std::size_t k = 0; k < std::size(kScriptKeys); ++k) {
       if ((keysByFrame[i] & (1u << k)) == 0) continue;
@@ -51,7 +54,9 @@ AutoPlayer::AutoPlayer(const fs::path& folder, Chooser chooser) : chooser_(std::
   started_ = StartUp(*game_) == StartUpResult::Ok;
 }
 
-AutoPlayer::~AutoPlayer() { Exit(); }
+AutoPlayer::~AutoPlayer() {
+  Exit();
+}
 
 FrameInput AutoPlayer::Input(int frame) {
   // The kit asks for a frame's keys when the frame before it has ended (for frame 1, at the end
@@ -131,8 +136,8 @@ BoardCell PolicyDestination(const Game& game, int number) {
   const Combatant& self = CombatantByNumber(game, number);
   BoardCell here{self.column, self.row};
   if (self.skills.empty()) return here;
-  std::uint32_t position = static_cast<std::uint32_t>(game.battle.roundCounter) %
-                           static_cast<std::uint32_t>(self.skills.size());
+  std::uint32_t position =
+      static_cast<std::uint32_t>(game.battle.roundCounter) % static_cast<std::uint32_t>(self.skills.size());
   std::int32_t skill = self.skills[position];
   std::int32_t range = 0;
   if (skill >= 0 && static_cast<std::size_t>(skill) < game.skillDefinitions.size() &&
@@ -170,7 +175,8 @@ std::uint32_t BattleKeys(const Game& game, std::uint32_t previous) {
   if (PendingMessageCount(game) > 0) return press(ScriptKey::Enter);
   if (top.kind == BattleEventKind::WinEvent || top.kind == BattleEventKind::LoseEvent)
     return top.value == 0 ? press(ScriptKey::Enter) : 0;
-  if (top.kind != BattleEventKind::MoveTurn || !IsPartyMember(game, top.value) || !game.board.rangeReady) return 0;
+  if (top.kind != BattleEventKind::MoveTurn || !IsPartyMember(game, top.value) || !game.board.rangeReady)
+    return 0;
   BoardCell destination = PolicyDestination(game, top.value);
   BoardCell cursor{top.column, top.row};
   if (destination.column == cursor.column && destination.row == cursor.row) return press(ScriptKey::Enter);
@@ -180,6 +186,48 @@ std::uint32_t BattleKeys(const Game& game, std::uint32_t previous) {
   // A destination the cursor cannot reach (it never happens while the range holds) is given up.
   if (first < 0) return press(ScriptKey::Enter);
   return press(arrows[first]);
+}
+
+namespace {
+
+bool Standing(const Game& game) {
+  return game.hero.drawnPosition.x == game.hero.cell.x && game.hero.drawnPosition.y == game.hero.cell.y;
+}
+
+}  // namespace
+
+std::uint32_t Journey::Keys(const Game& game, std::uint32_t previous) {
+  auto press = [previous](std::uint32_t key) { return (previous & key) ? 0u : key; };
+  switch (step) {
+    case Step::WalkToTheMaster:
+      // Right walks one cell and then only turns the hero towards the master, who blocks the way.
+      if (game.hero.cell.x == kBesideTheMaster.x && game.hero.cell.y == kBesideTheMaster.y &&
+          Standing(game)) {
+        step = Step::Talk;
+        return ScriptKey::Enter;
+      }
+      return ScriptKey::Right;
+    case Step::Talk:
+      // Enter reads his lines, opens his menu and picks its first option: accept.
+      if (game.gameState == GameState::Battle) {
+        step = Step::Fight;
+        return BattleKeys(game, previous);
+      }
+      return press(ScriptKey::Enter);
+    case Step::Fight:
+      if (game.gameState == GameState::Battle) return BattleKeys(game, previous);
+      step = Step::WalkOn;
+      return ScriptKey::Down;
+    case Step::WalkOn:
+      if (game.hero.cell.y == kWalkOnTo && Standing(game)) {
+        step = Step::Leave;
+        return ScriptKey::Escape;
+      }
+      return ScriptKey::Down;
+    case Step::Leave:
+      return ScriptKey::Escape;
+  }
+  return 0;
 }
 
 }  // namespace tsumiki::testing

@@ -77,4 +77,15 @@ std::uint32_t BattleKeys(const Game& game, std::uint32_t previous);
 // Where the policy sends party member `number` in its movement turn (the range must be built).
 BoardCell PolicyDestination(const Game& game, int number);
 
+// A new player's first minutes: walk to the sword master beside the start, talk, accept his
+// battle (battle 1), win it with the battle policy, walk on two cells and leave with Escape.
+struct Journey {
+  enum class Step { WalkToTheMaster, Talk, Fight, WalkOn, Leave };
+  static constexpr CellPoint kBesideTheMaster{32, 12};
+  static constexpr float kWalkOnTo = 14;
+
+  Step step = Step::WalkToTheMaster;
+  std::uint32_t Keys(const Game& game, std::uint32_t previous);
+};
+
 }  // namespace tsumiki::testing

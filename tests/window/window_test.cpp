@@ -1,4 +1,5 @@
 // The real window on a display (a virtual one in CI): what it shows, its keys, F12, the close button.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,15 +31,39 @@ std::future<int> Beside(const std::string& command) {
 }
 
 // This process's window, not any other program's window of the same name.
-std::string Search() { return "xdotool search --sync --all --pid " + std::to_string(::getpid()) + " --name '^Tsumiki$'"; }
-std::string Focus() { return Search() + " windowfocus --sync"; }
+std::string Search() {
+  return "xdotool search --sync --all --pid " + std::to_string(::getpid()) + " --name '^Tsumiki$'";
+}
+std::string Focus() {
+  return Search() + " windowfocus --sync";
+}
+
+// The display's libraries leak a few bytes that the leak checker reports at exit, after SDL has
+// unloaded them; kept loaded, their frames keep their names and lsan.supp can name them.
+void KeepDisplayLibrariesLoaded() {
+  for (const char* library :
+       {"libGL.so.1", "libGLX_mesa.so.0", "libGLdispatch.so.0", "libdbus-1.so.3", "libXext.so.6",
+        "libXcursor.so.1", "libXinerama.so.1", "libXi.so.6", "libXfixes.so.3", "libXrandr.so.2",
+        "libXss.so.1", "libXrender.so.1", "libudev.so.1"}) {
+    dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  }
+  // The software GL driver of a virtual display lives in dri/ beside libGL.
+  Dl_info info{};
+  void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+  if (gl && dladdr(dlsym(gl, "glXGetProcAddress"), &info) && info.dli_fname) {
+    fs::path driver = fs::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+    dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE);
+  }
+}
 
 class WindowTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { KeepDisplayLibrariesLoaded(); }
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window test needs a display: run it under xvfb-run";
     std::vector<std::uint32_t> pixels(64 * 48);
-    for (int i = 0; i < 64 * 48; ++i) pixels[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 2711);
+    for (int i = 0; i < 64 * 48; ++i)
+      pixels[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 2711);
     ASSERT_TRUE(WritePng(folder.Path() / "picture.png", 64, 48, pixels));
     KitOptions options;
     options.backend = KitBackend::Window;
@@ -136,10 +161,12 @@ TEST_F(WindowTest, HeldKeyReachesTheGameUntilReleased) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
-  std::future<int> toggle = Beside(Focus() + " && xdotool keydown alt+Return && sleep 0.3 && xdotool keyup Return && xdotool keyup alt");
+  std::future<int> toggle = Beside(
+      Focus() + " && xdotool keydown alt+Return && sleep 0.3 && xdotool keyup Return && xdotool keyup alt");
   bool enterSeen = false;
   bool altSeen = false;
-  for (int frame = 0; frame < 60 || toggle.wait_for(std::chrono::seconds(0)) != std::future_status::ready; ++frame) {
+  for (int frame = 0; frame < 60 || toggle.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+       ++frame) {
     ASSERT_LT(frame, kPatience);
     DrawFrame(frame);
     kit->PumpMessages();
@@ -150,11 +177,12 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
   EXPECT_TRUE(altSeen) << "the keys were sent to the window";
   EXPECT_FALSE(enterSeen) << "the Enter of Alt+Enter leaked into the game";
   EXPECT_TRUE(kit->WindowFullScreen());
-  std::future<int> f11 = Beside("xdotool key F11");
+  std::future<int> f11 = Beside(Focus() + " && xdotool key F11");
   EXPECT_TRUE(RunUntil([&] { return !kit->WindowFullScreen(); })) << "F11 toggles back";
   f11.get();
-  // A plain Enter afterwards reaches the game again.
-  std::future<int> press = Beside("xdotool keydown Return");
+  // A plain Enter afterwards reaches the game again. (Focused anew each time: with no window
+  // manager on the virtual display, nobody gives the focus back after a change of window state.)
+  std::future<int> press = Beside(Focus() + " && xdotool keydown Return");
   EXPECT_TRUE(RunUntil([&] { return kit->IsKeyDown(kKeyEnter); }));
   press.get();
   Beside("xdotool keyup Return").get();
@@ -166,8 +194,8 @@ TEST_F(WindowTest, F12SavesTheShownFrameAsPngAndSaysWhere) {
   fs::path shots = folder.Path() / "shots";
   bool saved = RunUntil([&] {
     std::error_code ec;
-    return press.wait_for(std::chrono::seconds(0)) == std::future_status::ready && fs::is_directory(shots, ec) &&
-           !fs::is_empty(shots, ec);
+    return press.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+           fs::is_directory(shots, ec) && !fs::is_empty(shots, ec);
   });
   std::string said = GetCapturedStderr();
   ASSERT_TRUE(saved) << said;
@@ -187,7 +215,8 @@ TEST_F(WindowTest, F12SavesTheShownFrameAsPngAndSaysWhere) {
   // Above the moving parts of the frame every frame is the same, so the file must match the screen.
   int differing = 0;
   for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) differing += reader.PixelAt(image, x, y) != kit->ScreenPixel(x, y);
+    for (int x = 0; x < kScreenWidth; ++x)
+      differing += reader.PixelAt(image, x, y) != kit->ScreenPixel(x, y);
   EXPECT_EQ(differing, 0);
 }
 

@@ -98,8 +98,7 @@ void Checker::CheckPicture(const std::string& picture, std::string_view namedIn,
                             : width >= needs.width && height >= needs.height;
     if (!fits) {
       Report(namedIn, at,
-             subject + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels",
+             subject + " is " + std::to_string(width) + " x " + std::to_string(height) + " pixels",
              std::string(role) + ": " + needs.shape);
     }
   }

@@ -25,7 +25,9 @@ constexpr HeroCell kHeroCells[] = {
     {2, 0, 0, "the cell that digit 2 puts the hero on"},
 };
 
-bool Blocks(std::int32_t tile) { return tile >= kFirstBlockingTile || tile < 0; }
+bool Blocks(std::int32_t tile) {
+  return tile >= kFirstBlockingTile || tile < 0;
+}
 
 std::string Cell(std::int32_t x, std::int32_t y) {
   return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -71,16 +73,18 @@ bool Inside(const CitySurvey& city, std::int32_t x, std::int32_t y) {
   return x >= 0 && y >= 0 && x < city.width && y < city.height;
 }
 
-void CheckHeroCells(Checker& checker, const CitySurvey& city, std::int32_t cityNumber, const std::string& file) {
-  bool allTiles = city.tiles.size() == static_cast<std::size_t>(city.width) * static_cast<std::size_t>(city.height);
+void CheckHeroCells(Checker& checker, const CitySurvey& city, std::int32_t cityNumber,
+                    const std::string& file) {
+  bool allTiles =
+      city.tiles.size() == static_cast<std::size_t>(city.width) * static_cast<std::size_t>(city.height);
   if (!city.readSize || !allTiles) return;
   for (const HeroCell& hero : kHeroCells) {
     if (hero.city != cityNumber) continue;
     if (!Inside(city, hero.x, hero.y)) {
-      checker.Report(file, city.sizeAt,
-                     std::string(hero.what) + " " + Cell(hero.x, hero.y) + " lies outside this " + Size(city) +
-                         " city",
-                     "a free cell inside the city");
+      checker.Report(
+          file, city.sizeAt,
+          std::string(hero.what) + " " + Cell(hero.x, hero.y) + " lies outside this " + Size(city) + " city",
+          "a free cell inside the city");
       continue;
     }
     const Placed<std::int32_t>* tile = city.TileAt(hero.x, hero.y);
@@ -93,7 +97,8 @@ void CheckHeroCells(Checker& checker, const CitySurvey& city, std::int32_t cityN
   }
 }
 
-void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& person, const std::string& file) {
+void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& person,
+                const std::string& file) {
   const std::string& who = person.name.value;
   std::size_t points = person.routeX.size();
   std::vector<bool> inside(points);
@@ -104,7 +109,8 @@ void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& 
     inside[i] = Inside(city, x, y);
     const char* which = i == 0 ? "start cell" : "route point";
     if (!inside[i]) {
-      checker.Report(file, at, who + "'s " + which + " " + Cell(x, y) + " lies outside this " + Size(city) + " city",
+      checker.Report(file, at,
+                     who + "'s " + which + " " + Cell(x, y) + " lies outside this " + Size(city) + " city",
                      "a cell inside the city");
       continue;
     }
@@ -116,8 +122,10 @@ void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& 
                      "a free cell: tile 0, 1 or 2");
     }
   }
-  // Each walk between two points that lie inside the city, the last back to the first included.
+  // Each walk between two points that lie inside the city, the last back to the first included;
+  // a cell is reported once, on the first walk over it.
   if (points < 2) return;
+  std::vector<CellPoint> reported;
   for (std::size_t i = 0; i < points; ++i) {
     std::size_t next = (i + 1) % points;
     if (!inside[i] || !inside[next]) continue;
@@ -127,12 +135,16 @@ void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& 
       bool endpoint = (cell.x == from.x && cell.y == from.y) || (cell.x == to.x && cell.y == to.y);
       const Placed<std::int32_t>* tile = city.TileAt(cell.x, cell.y);
       if (endpoint || !tile || !Blocks(tile->value)) continue;
+      bool known = std::any_of(reported.begin(), reported.end(),
+                               [&](const CellPoint& c) { return c.x == cell.x && c.y == cell.y; });
+      if (known) continue;
+      reported.push_back(cell);
       checker.Report(file, person.routeX[next].at,
                      who + "'s walk from " + Cell(from.x, from.y) + " to " + Cell(to.x, to.y) +
                          " passes over cell " + Cell(cell.x, cell.y) + ", blocked by tile " +
                          std::to_string(tile->value) + ", which the person frees as it passes",
                      "a route over free cells; people walk both axes at once, then straight on");
-      break;
+      break;  // the first blocked cell of a walk is enough to find the walk
     }
   }
 }
@@ -149,7 +161,8 @@ void CheckCity(Checker& checker, std::int32_t cityNumber) {
 
   std::vector<bool> tileSeen(kTileCount);
   for (const Placed<std::int32_t>& tile : city.tiles) {
-    if (tile.value < 0 || tile.value >= kTileCount || tileSeen[static_cast<std::size_t>(tile.value)]) continue;
+    if (tile.value < 0 || tile.value >= kTileCount || tileSeen[static_cast<std::size_t>(tile.value)])
+      continue;
     tileSeen[static_cast<std::size_t>(tile.value)] = true;
     checker.CheckPicture(TileFileName(tile.value), file, tile.at, PictureUse::Tile,
                          "the picture of tile " + std::to_string(tile.value));

@@ -39,7 +39,8 @@ bool FolderReadable(const fs::path& folder, std::string& why) {
 // line and column; a problem of a file as a whole comes first.
 std::vector<Diagnostic> Ordered(const std::vector<Diagnostic>& found) {
   std::map<std::string, std::size_t> fileRank;
-  for (const Diagnostic& d : found) fileRank.emplace(d.file, fileRank.size());
+  for (const Diagnostic& d : found)
+    fileRank.emplace(d.file, fileRank.size());
   std::vector<Diagnostic> ordered = found;
   std::stable_sort(ordered.begin(), ordered.end(), [&](const Diagnostic& a, const Diagnostic& b) {
     std::size_t rankA = fileRank[a.file];
@@ -122,11 +123,12 @@ int CheckMain(int argc, const char* const* argv, std::ostream& out, std::ostream
     errors << "tsumiki-check: " << folder.string() << ": cannot be read\n";
     return 2;
   }
-  for (const Diagnostic& problem : result.problems) out << FormatDiagnostic(problem) << "\n";
+  for (const Diagnostic& problem : result.problems)
+    out << FormatDiagnostic(problem) << "\n";
   out.flush();
   if (result.problems.empty()) return 0;
-  errors << "tsumiki-check: " << result.problems.size() << (result.problems.size() == 1 ? " problem" : " problems")
-         << " in " << folder.string() << "\n";
+  errors << "tsumiki-check: " << result.problems.size()
+         << (result.problems.size() == 1 ? " problem" : " problems") << " in " << folder.string() << "\n";
   return 1;
 }
 

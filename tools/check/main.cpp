@@ -2,4 +2,6 @@
 
 #include "content_check.h"
 
-int main(int argc, char** argv) { return tsumiki::check::CheckMain(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return tsumiki::check::CheckMain(argc, argv, std::cout, std::cerr);
+}

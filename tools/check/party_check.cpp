@@ -31,7 +31,8 @@ void CheckFighter(Checker& checker, const SheetSurvey& sheet, const std::vector<
   const std::string& name = sheet.name.value;
   if (sheet.readVitality && sheet.vitality < 1) {
     checker.Report(file, sheet.vitalityAt,
-                   name + " has vitality " + std::to_string(sheet.vitality) + " and starts every battle fallen" +
+                   name + " has vitality " + std::to_string(sheet.vitality) +
+                       " and starts every battle fallen" +
                        (enemyLeader ? ", so the battle is won at once" : ""),
                    "a vitality of 1 or more");
   }
@@ -97,7 +98,7 @@ void CheckBattles(Checker& checker) {
     FileRead file = ReadGameFile(game.kit.GameFolder(), name);
     if (file.status != FileStatus::Ok) {
       checker.Report(namedIn, at,
-                     "battle " + std::to_string(number) + " has no battle file: " + name + " " +
+                     "battle " + std::to_string(number) + " has no battle file: " + name + ": " +
                          FileStatusText(file.status),
                      "a battle number with a file in data\\battledata");
       continue;

@@ -48,17 +48,17 @@ void CheckStep(Checker& checker, const SurveyedStep& step, std::int32_t cityNumb
     std::int32_t x = step.routeX[i].value;
     std::int32_t y = step.routeY[i];
     if (x < 0 || y < 0 || x >= city->width || y >= city->height) {
-      checker.Report(file, step.routeX[i].at,
-                     "the scene walks the hero to " + Cell(x, y) + ", outside " + where +
-                         ", so that point is skipped",
-                     "a free cell of " + where);
+      checker.Report(
+          file, step.routeX[i].at,
+          "the scene walks the hero to " + Cell(x, y) + ", outside " + where + ", so that point is skipped",
+          "a free cell of " + where);
       continue;
     }
     const Placed<std::int32_t>* tile = city->TileAt(x, y);
     if (tile && (tile->value >= kFirstBlockingTile || tile->value < 0)) {
       checker.Report(file, step.routeX[i].at,
-                     "the scene walks the hero to " + Cell(x, y) + ", which tile " + std::to_string(tile->value) +
-                         " of " + where + " blocks, so that point is skipped",
+                     "the scene walks the hero to " + Cell(x, y) + ", which tile " +
+                         std::to_string(tile->value) + " of " + where + " blocks, so that point is skipped",
                      "a free cell of " + where);
     }
   }
@@ -76,6 +76,14 @@ void CheckScenarios(Checker& checker) {
     std::size_t nodeCount = game.talk.nodes.size();
     ScenarioSurvey survey = SurveyScenario(read.bytes);
 
+    // The game reads nothing for such a count and says nothing; the file then stays in step, but
+    // the author meant something else.
+    for (const NegativeCount& negative : survey.negativeCounts) {
+      checker.Report(
+          file, negative.count.at,
+          negative.what + " " + std::to_string(negative.count.value) + " is negative and reads nothing",
+          "a count of 0 or more");
+    }
     for (const SurveyedNode& node : survey.nodes) {
       CheckLinks(checker, node, nodeCount, file);
       for (const Placed<std::int32_t>& battle : node.battles) {

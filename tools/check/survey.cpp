@@ -31,6 +31,14 @@ struct QuietReader {
     placed.at = {in.Line(), in.Column()};
     return true;
   }
+  // A count; one below 0 is recorded in negatives, when given.
+  bool Count(std::int32_t& value, const char* what, std::vector<NegativeCount>* negatives) {
+    Placed<std::int32_t> count;
+    if (!Int(count)) return false;
+    value = count.value;
+    if (negatives != nullptr && value < 0) negatives->push_back({what, count});
+    return true;
+  }
   // Reads count pairs; false when the file stopped.
   bool SkipPairs(std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
@@ -39,9 +47,10 @@ struct QuietReader {
     }
     return true;
   }
-  bool Route(std::vector<Placed<std::int32_t>>& xs, std::vector<std::int32_t>& ys) {
+  bool Route(std::vector<Placed<std::int32_t>>& xs, std::vector<std::int32_t>& ys,
+             std::vector<NegativeCount>* negatives = nullptr) {
     std::int32_t count = 0;
-    if (!Int(count)) return false;
+    if (!Count(count, "the route point count", negatives)) return false;
     for (std::int32_t i = 0; i < count; ++i) {
       Placed<std::int32_t> x;
       std::int32_t y = 0;
@@ -63,12 +72,12 @@ bool SurveyPerson(QuietReader& r, SurveyedPerson& person) {
   return true;
 }
 
-bool SurveyNode(QuietReader& r, SurveyedNode& node) {
+bool SurveyNode(QuietReader& r, SurveyedNode& node, std::vector<NegativeCount>& negatives) {
   if (!r.Int(node.number)) return false;
   std::int32_t conditions = 0;
-  if (!r.Int(conditions) || !r.SkipPairs(conditions)) return false;
+  if (!r.Count(conditions, "the condition count", &negatives) || !r.SkipPairs(conditions)) return false;
   std::int32_t events = 0;
-  if (!r.Int(events)) return false;
+  if (!r.Count(events, "the event count", &negatives)) return false;
   for (std::int32_t i = 0; i < events; ++i) {
     std::int32_t kind = 0;
     Placed<std::int32_t> value;
@@ -76,7 +85,7 @@ bool SurveyNode(QuietReader& r, SurveyedNode& node) {
     if (kind == kStartBattle) node.battles.push_back(value);
   }
   std::int32_t links = 0;
-  if (!r.Int(links)) return false;
+  if (!r.Count(links, "the link count", &negatives)) return false;
   for (std::int32_t i = 0; i < links; ++i) {
     Placed<std::int32_t> link;
     if (!r.Int(link)) return false;
@@ -100,7 +109,7 @@ bool SurveyGroups(QuietReader& r, ScenarioSurvey& survey) {
   }
   for (std::int32_t g = 0; g < groups; ++g) {
     std::int32_t members = 0;
-    if (!r.Int(members)) return false;
+    if (!r.Count(members, "the group's node count", &survey.negativeCounts)) return false;
     for (std::int32_t i = 0; i < members; ++i) {
       std::int32_t index = 0;
       if (!r.Int(index)) return false;
@@ -111,10 +120,10 @@ bool SurveyGroups(QuietReader& r, ScenarioSurvey& survey) {
   return true;
 }
 
-bool SurveyStep(QuietReader& r, SurveyedStep& step) {
+bool SurveyStep(QuietReader& r, SurveyedStep& step, std::vector<NegativeCount>& negatives) {
   std::int32_t number = 0;
   if (!r.Int(number) || !r.Int(step.owner) || !r.Int(step.target)) return false;
-  if (!r.Route(step.routeX, step.routeY)) return false;
+  if (!r.Route(step.routeX, step.routeY, &negatives)) return false;
   if (step.target < 0 && !r.Word(step.figure, kFigureWordBytes)) return false;
   return true;
 }
@@ -150,7 +159,8 @@ bool SurveySkillList(QuietReader& r, SheetSurvey& sheet) {
 
 const Placed<std::int32_t>* CitySurvey::TileAt(std::int32_t x, std::int32_t y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
-  std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  std::size_t index =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
   return index < tiles.size() ? &tiles[index] : nullptr;
 }
 
@@ -185,18 +195,18 @@ ScenarioSurvey SurveyScenario(std::string_view bytes) {
   ScenarioSurvey survey;
   QuietReader r(bytes);
   std::int32_t nodes = 0;
-  if (!r.Int(nodes)) return survey;
+  if (!r.Count(nodes, "the node count", &survey.negativeCounts)) return survey;
   for (std::int32_t i = 0; i < nodes; ++i) {
     SurveyedNode node;
-    if (!SurveyNode(r, node)) return survey;
+    if (!SurveyNode(r, node, survey.negativeCounts)) return survey;
     survey.nodes.push_back(std::move(node));
   }
   if (!SurveyGroups(r, survey)) return survey;
   std::int32_t steps = 0;
-  if (!r.Int(steps)) return survey;
+  if (!r.Count(steps, "the step count", &survey.negativeCounts)) return survey;
   for (std::int32_t i = 0; i < steps; ++i) {
     SurveyedStep step;
-    if (!SurveyStep(r, step)) break;
+    if (!SurveyStep(r, step, survey.negativeCounts)) break;
     survey.steps.push_back(std::move(step));
   }
   return survey;

@@ -60,8 +60,15 @@ struct SurveyedStep {
   Placed<std::string> figure;  // for a negative target
 };
 
+struct NegativeCount {
+  std::string what;  // "the link count"
+  Placed<std::int32_t> count;
+};
+
 struct ScenarioSurvey {
   std::vector<SurveyedNode> nodes;
+  // Counts below 0: the format reads nothing for them, silently.
+  std::vector<NegativeCount> negativeCounts;
   std::vector<Placed<std::string>> portraits;  // one per portrait word read
   std::vector<SurveyedStep> steps;             // whole step blocks only
 };

@@ -21,8 +21,10 @@ void Skyline(Canvas& c, float baseY, Rgba colour, std::uint32_t seed, bool harbo
     float w = rng.Uniform(18, 34);
     float h = rng.Uniform(14, 34);
     c.FillRect(x, baseY - h, x + w, baseY + 2, Solid(colour));
-    c.FillPolygon({{x - 3, baseY - h}, {x + w / 2, baseY - h - rng.Uniform(8, 16)}, {x + w + 3, baseY - h}}, Solid(colour));
-    if (rng.Below(2) == 0) c.FillRect(x + w * 0.3f, baseY - h * 0.6f, x + w * 0.45f, baseY - h * 0.4f, Solid(Rgb(0xFFD880, 0.8f)));
+    c.FillPolygon({{x - 3, baseY - h}, {x + w / 2, baseY - h - rng.Uniform(8, 16)}, {x + w + 3, baseY - h}},
+                  Solid(colour));
+    if (rng.Below(2) == 0)
+      c.FillRect(x + w * 0.3f, baseY - h * 0.6f, x + w * 0.45f, baseY - h * 0.4f, Solid(Rgb(0xFFD880, 0.8f)));
     x += w + rng.Uniform(2, 8);
   }
   if (!harbour) {
@@ -31,7 +33,8 @@ void Skyline(Canvas& c, float baseY, Rgba colour, std::uint32_t seed, bool harbo
   } else {
     c.FillRect(600, baseY - 64, 614, baseY, Solid(colour));
     c.FillEllipse(607, baseY - 68, 9, 6, Solid(colour));
-    c.FillEllipse(607, baseY - 68, 30, 10, Radial({607, baseY - 68}, 30, Rgb(0xFFF0A0, 0.6f), Rgb(0xFFF0A0, 0)), Blend::Add);
+    c.FillEllipse(607, baseY - 68, 30, 10,
+                  Radial({607, baseY - 68}, 30, Rgb(0xFFF0A0, 0.6f), Rgb(0xFFF0A0, 0)), Blend::Add);
   }
 }
 
@@ -46,11 +49,13 @@ Canvas AllClear(const TextRenderer& text) {
     float r = rng.Uniform(0.5f, 1.6f);
     c.FillEllipse(x, y, r, r, Solid(Rgb(0xFFFFFF, Clamp01(1 - y / 220) * rng.Uniform(0.4f, 1.0f))));
   }
-  c.FillEllipse(320, 330, 220, 150, Radial({320, 330}, 220, Rgb(0xFFE0A0, 0.9f), Rgb(0xFF9060, 0)), Blend::Add);
+  c.FillEllipse(320, 330, 220, 150, Radial({320, 330}, 220, Rgb(0xFFE0A0, 0.9f), Rgb(0xFF9060, 0)),
+                Blend::Add);
   c.FillEllipse(320, 330, 48, 48, Radial({320, 330}, 48, Rgb(0xFFFFF0), Rgb(0xFFD070)));
   // Far hills, the two towns, the sea glinting under the harbour.
-  c.FillPolygon({{0, 330}, {90, 300}, {200, 318}, {330, 296}, {460, 314}, {560, 298}, {640, 312}, {640, 360}, {0, 360}},
-                Solid(Rgb(0x6A4A7A)));
+  c.FillPolygon(
+      {{0, 330}, {90, 300}, {200, 318}, {330, 296}, {460, 314}, {560, 298}, {640, 312}, {640, 360}, {0, 360}},
+      Solid(Rgb(0x6A4A7A)));
   Skyline(c, 336, Rgb(0x3A2A4A), 503, false);
   Skyline(c, 336, Rgb(0x3A2A4A), 505, true);
   c.FillRect(330, 336, 640, 372, Linear({0, 336}, Rgb(0xF0A070), {0, 372}, Rgb(0x6A5A8A)));

@@ -6,8 +6,9 @@
 namespace picture_gen {
 
 Rgba Rgb(std::uint32_t rrggbb, float alpha) {
-  return {static_cast<float>((rrggbb >> 16) & 0xFF) / 255.0f, static_cast<float>((rrggbb >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(rrggbb & 0xFF) / 255.0f, alpha};
+  return {static_cast<float>((rrggbb >> 16) & 0xFF) / 255.0f,
+          static_cast<float>((rrggbb >> 8) & 0xFF) / 255.0f, static_cast<float>(rrggbb & 0xFF) / 255.0f,
+          alpha};
 }
 
 Rgba Mix(Rgba from, Rgba to, float t) {
@@ -15,10 +16,18 @@ Rgba Mix(Rgba from, Rgba to, float t) {
           from.a + (to.a - from.a) * t};
 }
 
-Rgba Lighter(Rgba c, float amount) { return Mix(c, {1, 1, 1, c.a}, amount); }
-Rgba Darker(Rgba c, float amount) { return Mix(c, {0, 0, 0, c.a}, amount); }
-Rgba WithAlpha(Rgba c, float alpha) { return {c.r, c.g, c.b, alpha}; }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+Rgba Lighter(Rgba c, float amount) {
+  return Mix(c, {1, 1, 1, c.a}, amount);
+}
+Rgba Darker(Rgba c, float amount) {
+  return Mix(c, {0, 0, 0, c.a}, amount);
+}
+Rgba WithAlpha(Rgba c, float alpha) {
+  return {c.r, c.g, c.b, alpha};
+}
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 float SmoothStep(float edge0, float edge1, float v) {
   float t = Clamp01((v - edge0) / (edge1 - edge0));
@@ -63,14 +72,17 @@ Paint Ball(Point center, float rx, float ry, Rgba base, float strength) {
 }
 
 Canvas::Canvas(int width, int height, Rgba fill)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
   Rgba premultiplied{fill.r * fill.a, fill.g * fill.a, fill.b * fill.a, fill.a};
   std::fill(pixels_.begin(), pixels_.end(), premultiplied);
 }
 
 Rgba Canvas::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-  const Rgba& p = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+  const Rgba& p =
+      pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
   if (p.a <= 1e-6f) return {};
   return {p.r / p.a, p.g / p.a, p.b / p.a, p.a};
 }
@@ -83,7 +95,8 @@ void Canvas::Set(int x, int y, Rgba c) {
 
 void Canvas::Plot(int x, int y, Rgba c, float coverage, Blend blend) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
-  Rgba& d = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+  Rgba& d =
+      pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
   float a = Clamp01(c.a * std::min(coverage, 1.0f));
   if (blend == Blend::Add) {
     d.r = std::min(1.0f, d.r + c.r * a);
@@ -100,13 +113,18 @@ void Canvas::Plot(int x, int y, Rgba c, float coverage, Blend blend) {
 
 void Canvas::Fill(const Paint& paint) {
   for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) Set(x, y, paint(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+    for (int x = 0; x < width_; ++x)
+      Set(x, y, paint(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
 }
 
 namespace {
 
-int FloorInt(float v) { return static_cast<int>(std::floor(v)); }
-int CeilInt(float v) { return static_cast<int>(std::ceil(v)); }
+int FloorInt(float v) {
+  return static_cast<int>(std::floor(v));
+}
+int CeilInt(float v) {
+  return static_cast<int>(std::ceil(v));
+}
 
 }  // namespace
 
@@ -229,11 +247,14 @@ void Canvas::StrokePolyline(const std::vector<Point>& points, float width, const
   // Drawn into a coverage mask first, so joints are not painted twice.
   Canvas mask(width_, height_);
   Paint white = Solid({1, 1, 1, 1});
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) mask.StrokeSegment(points[i], points[i + 1], width, white);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    mask.StrokeSegment(points[i], points[i + 1], width, white);
   if (closed) mask.StrokeSegment(points.back(), points.front(), width, white);
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
-      float c = mask.pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)].a;
+      float c = mask.pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                             static_cast<std::size_t>(x)]
+                    .a;
       if (c > 0) Plot(x, y, paint(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), c, blend);
     }
 }
@@ -337,7 +358,8 @@ Canvas Outlined(const Canvas& layer, Rgba colour, float radius) {
   int reach = static_cast<int>(std::ceil(radius + 0.5f));
   std::vector<float> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) alpha[static_cast<std::size_t>(y * w + x)] = layer.At(x, y).a;
+    for (int x = 0; x < w; ++x)
+      alpha[static_cast<std::size_t>(y * w + x)] = layer.At(x, y).a;
   struct Offset {
     int dx, dy;
     float weight;
@@ -376,7 +398,9 @@ float Rng::Uniform(float low, float high) {
   return low + (high - low) * static_cast<float>(Next() >> 8) / static_cast<float>(1u << 24);
 }
 
-int Rng::Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+int Rng::Below(int n) {
+  return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint32_t>(n));
+}
 
 float Hash01(int x, int y, std::uint32_t seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +

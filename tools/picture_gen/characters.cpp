@@ -60,29 +60,43 @@ void DrawWeapon(Canvas& layer, Weapon weapon, Xf xf, Rgba accent) {
 
 Focus PortraitFocus(const Character& who) {
   if (who.human) {
-    float factor = who.look.build == Build::Child ? 0.8f : who.look.build == Build::Small ? 0.86f
-                 : who.look.build == Build::Large ? 1.1f : 1.0f;
+    float factor = who.look.build == Build::Child   ? 0.8f
+                   : who.look.build == Build::Small ? 0.86f
+                   : who.look.build == Build::Large ? 1.1f
+                                                    : 1.0f;
     // The head centre after the body's scaling around its feet.
     return {20, 37.2f - (37.2f - 15.0f) * factor, 1 / factor};
   }
   switch (who.creature) {
-    case Creature::Slime: return {20, 26, 1.15f};
-    case Creature::Rat: return {20, 22, 1.2f};
-    case Creature::Bat: return {20, 18, 1.0f};
-    case Creature::Wolf: return {20, 19, 1.1f};
-    case Creature::Spider: return {20, 24, 1.0f};
-    case Creature::Wyvern: return {20, 18, 0.9f};
-    case Creature::Ghost: return {20, 18, 1.0f};
-    case Creature::Dragon: return {20, 16, 0.85f};
-    case Creature::Cat: return {20, 25, 1.5f};
-    case Creature::Golem: return {20, 14, 0.95f};
+    case Creature::Slime:
+      return {20, 26, 1.15f};
+    case Creature::Rat:
+      return {20, 22, 1.2f};
+    case Creature::Bat:
+      return {20, 18, 1.0f};
+    case Creature::Wolf:
+      return {20, 19, 1.1f};
+    case Creature::Spider:
+      return {20, 24, 1.0f};
+    case Creature::Wyvern:
+      return {20, 18, 0.9f};
+    case Creature::Ghost:
+      return {20, 18, 1.0f};
+    case Creature::Dragon:
+      return {20, 16, 0.85f};
+    case Creature::Cat:
+      return {20, 25, 1.5f};
+    case Creature::Golem:
+      return {20, 14, 0.95f};
   }
   return {};
 }
 
 namespace {
 
-Rgba OutlineColour() { return Rgb(0x1C1410, 0.92f); }
+Rgba OutlineColour() {
+  return Rgb(0x1C1410, 0.92f);
+}
 
 bool Flies(const Character& who) {
   return !who.human && (who.creature == Creature::Bat || who.creature == Creature::Ghost);
@@ -148,22 +162,24 @@ Canvas CutIn(const Character& who) {
     float outer = inner + rng.Uniform(120, 420);
     Point a{focusX + std::cos(angle) * inner, 112 + std::sin(angle) * inner * 0.6f};
     Point b{focusX + std::cos(angle) * outer, 112 + std::sin(angle) * outer * 0.6f};
-    out.StrokeSegment(a, b, rng.Uniform(1.0f, 3.5f), Solid(WithAlpha(Lighter(theme, 0.7f), rng.Uniform(0.08f, 0.25f))));
+    out.StrokeSegment(a, b, rng.Uniform(1.0f, 3.5f),
+                      Solid(WithAlpha(Lighter(theme, 0.7f), rng.Uniform(0.08f, 0.25f))));
   }
   // Halftone dots fading towards the far side.
   for (int y = 6; y < kHeight; y += 12) {
     for (int x = 6; x < kWidth; x += 12) {
       float t = std::abs(static_cast<float>(x) - focusX) / 640.0f;
       float r = 0.4f + 3.0f * t;
-      out.FillEllipse(static_cast<float>(x) + static_cast<float>((y / 12) % 2) * 6, static_cast<float>(y), r, r,
-                      Solid(Rgb(0x000000, 0.16f)));
+      out.FillEllipse(static_cast<float>(x) + static_cast<float>((y / 12) % 2) * 6, static_cast<float>(y), r,
+                      r, Solid(Rgb(0x000000, 0.16f)));
     }
   }
   Focus focus = PortraitFocus(who);
   float scale = 8.4f * focus.zoom;
   Xf xf{scale, focusX - focus.x * scale, 108 - focus.y * scale, false};
   Canvas figure(kWidth, kHeight);
-  if (who.weapon != Weapon::None) DrawWeapon(figure, who.weapon, xf, who.human ? who.look.accent : who.detail);
+  if (who.weapon != Weapon::None)
+    DrawWeapon(figure, who.weapon, xf, who.human ? who.look.accent : who.detail);
   DrawCharacter(figure, who, 0, 0, xf, true);
   // A large faint echo of the figure behind it.
   Canvas echo(kWidth, kHeight);

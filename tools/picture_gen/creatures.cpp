@@ -8,9 +8,13 @@
 namespace picture_gen {
 namespace {
 
-Rgba Eye() { return Rgb(0x1A1414); }
+Rgba Eye() {
+  return Rgb(0x1A1414);
+}
 
-void Shine(Pen& pen, float x, float y, float r) { pen.Ellipse(x, y, r, r, Rgb(0xFFFFFF, 0.9f)); }
+void Shine(Pen& pen, float x, float y, float r) {
+  pen.Ellipse(x, y, r, r, Rgb(0xFFFFFF, 0.9f));
+}
 
 void Slime(Pen& pen, const Character& who, int facing, int stride, bool detailed) {
   float squash = stride == 0 ? 0.0f : 0.8f;
@@ -31,7 +35,8 @@ void Slime(Pen& pen, const Character& who, int facing, int stride, bool detailed
     eye(16.4f);
     eye(23.6f);
   }
-  pen.Lines({{18.4f + ex, cy + 2.6f}, {20 + ex, cy + 3.6f}, {21.6f + ex, cy + 2.6f}}, 0.7f, Darker(who.body, 0.6f));
+  pen.Lines({{18.4f + ex, cy + 2.6f}, {20 + ex, cy + 3.6f}, {21.6f + ex, cy + 2.6f}}, 0.7f,
+            Darker(who.body, 0.6f));
   if (detailed) pen.Ellipse(25.5f, cy + 1.5f, 1.6f, 0.9f, WithAlpha(Rgb(0xFF9090), 0.5f));
 }
 
@@ -84,8 +89,15 @@ void Bat(Pen& pen, const Character& who, int facing, int stride, bool) {
   float flap = static_cast<float>(stride) * 2.5f;
   auto wingShape = [&](float m) {
     auto X = [&](float dx) { return 20 + m * dx; };
-    pen.Poly({{X(3), 17}, {X(9), 9 - flap}, {X(18), 11 - flap}, {X(17.5f), 14}, {X(15), 22 + flap * 0.3f},
-              {X(12.5f), 19}, {X(10), 24}, {X(7.5f), 20.5f}, {X(4), 24}},
+    pen.Poly({{X(3), 17},
+              {X(9), 9 - flap},
+              {X(18), 11 - flap},
+              {X(17.5f), 14},
+              {X(15), 22 + flap * 0.3f},
+              {X(12.5f), 19},
+              {X(10), 24},
+              {X(7.5f), 20.5f},
+              {X(4), 24}},
              wing, 0.3f);
     pen.Lines({{X(4), 17.5f}, {X(9), 9.5f - flap}, {X(17.5f), 11.5f - flap}}, 0.6f, Darker(body, 0.5f));
   };
@@ -163,9 +175,12 @@ void Spider(Pen& pen, const Character& who, int facing, int stride, bool) {
   for (int i = 0; i < 4; ++i) {
     float fi = static_cast<float>(i);
     float wobble = (i % 2 == 0 ? s : -s) * 1.2f;
-    pen.Lines({{17, 24 + fi * 1.6f}, {9 - fi * 0.6f, 17 + fi * 3.2f + wobble}, {4.5f + fi * 0.4f, 27 + fi * 3.0f}}, 1.3f,
-              leg);
-    pen.Lines({{23, 24 + fi * 1.6f}, {31 + fi * 0.6f, 17 + fi * 3.2f - wobble}, {35.5f - fi * 0.4f, 27 + fi * 3.0f}},
+    pen.Lines(
+        {{17, 24 + fi * 1.6f}, {9 - fi * 0.6f, 17 + fi * 3.2f + wobble}, {4.5f + fi * 0.4f, 27 + fi * 3.0f}},
+        1.3f, leg);
+    pen.Lines({{23, 24 + fi * 1.6f},
+               {31 + fi * 0.6f, 17 + fi * 3.2f - wobble},
+               {35.5f - fi * 0.4f, 27 + fi * 3.0f}},
               1.3f, leg);
   }
   pen.Ball(20, 20.5f, 8.4f, 7.6f, body, 0.4f);
@@ -187,10 +202,18 @@ void Winged(Pen& pen, const Character& who, int facing, int stride, bool detaile
   float big = dragon ? 1.0f : 0.0f;
   auto wing = [&](float m) {
     auto X = [&](float dx) { return 20 + m * dx; };
-    pen.Poly({{X(4), 20}, {X(10 + big), 6 - flap}, {X(19.5f), 2.5f - flap + big}, {X(19), 10}, {X(17), 20},
-              {X(14.5f), 17}, {X(12), 24}, {X(9), 20}, {X(6), 26}},
+    pen.Poly({{X(4), 20},
+              {X(10 + big), 6 - flap},
+              {X(19.5f), 2.5f - flap + big},
+              {X(19), 10},
+              {X(17), 20},
+              {X(14.5f), 17},
+              {X(12), 24},
+              {X(9), 20},
+              {X(6), 26}},
              membrane, 0.3f);
-    pen.Lines({{X(4), 20}, {X(10 + big), 6.5f - flap}, {X(19.5f), 3 - flap + big}}, 0.9f, Darker(scale, 0.45f));
+    pen.Lines({{X(4), 20}, {X(10 + big), 6.5f - flap}, {X(19.5f), 3 - flap + big}}, 0.9f,
+              Darker(scale, 0.45f));
     pen.Line(X(10 + big), 6.5f - flap, X(12), 23.5f, 0.5f, Darker(scale, 0.45f));
     pen.Line(X(10 + big), 6.5f - flap, X(17), 19.5f, 0.5f, Darker(scale, 0.45f));
   };
@@ -240,15 +263,16 @@ void Winged(Pen& pen, const Character& who, int facing, int stride, bool detaile
     pen.Ellipse(x, headY - headR * 0.15f, 0.45f, 1.0f, Eye());
   }
   if (dragon) {
-    pen.Poly({{16.6f, headY + headR * 0.8f}, {17.2f, headY + headR + 1.4f}, {17.8f, headY + headR * 0.8f}}, Rgb(0xFFFFF0),
-             0);
-    pen.Poly({{22.2f, headY + headR * 0.8f}, {22.8f, headY + headR + 1.4f}, {23.4f, headY + headR * 0.8f}}, Rgb(0xFFFFF0),
-             0);
+    pen.Poly({{16.6f, headY + headR * 0.8f}, {17.2f, headY + headR + 1.4f}, {17.8f, headY + headR * 0.8f}},
+             Rgb(0xFFFFF0), 0);
+    pen.Poly({{22.2f, headY + headR * 0.8f}, {22.8f, headY + headR + 1.4f}, {23.4f, headY + headR * 0.8f}},
+             Rgb(0xFFFFF0), 0);
     if (detailed) {
       for (int i = 0; i < 3; ++i) {
         float x = 17.5f + 2.5f * static_cast<float>(i);
-        pen.Poly({{x - 0.9f, headY - headR + 0.6f}, {x, headY - headR - 1.6f}, {x + 0.9f, headY - headR + 0.6f}},
-                 Darker(scale, 0.3f), 0.1f);
+        pen.Poly(
+            {{x - 0.9f, headY - headR + 0.6f}, {x, headY - headR - 1.6f}, {x + 0.9f, headY - headR + 0.6f}},
+            Darker(scale, 0.3f), 0.1f);
       }
     }
   }
@@ -258,8 +282,14 @@ void Ghost(Pen& pen, const Character& who, int facing, int stride, bool) {
   Rgba body = WithAlpha(who.body, 0.88f);
   float bob = static_cast<float>(stride) * 0.8f;
   float sway = facing == 1 ? 2.5f : 0.0f;
-  pen.Poly({{11.2f, 17 + bob}, {28.8f, 17 + bob}, {28 + sway, 30 + bob}, {25.6f + sway, 27.6f + bob},
-            {23 + sway, 32.5f + bob}, {20 + sway, 28.8f + bob}, {17 + sway, 32.8f + bob}, {14.4f + sway, 28.4f + bob},
+  pen.Poly({{11.2f, 17 + bob},
+            {28.8f, 17 + bob},
+            {28 + sway, 30 + bob},
+            {25.6f + sway, 27.6f + bob},
+            {23 + sway, 32.5f + bob},
+            {20 + sway, 28.8f + bob},
+            {17 + sway, 32.8f + bob},
+            {14.4f + sway, 28.4f + bob},
             {12 + sway, 31 + bob}},
            body, 0.25f);
   pen.Ball(20, 16.5f + bob, 8.8f, 8.6f, body, 0.3f);
@@ -319,8 +349,10 @@ void Golem(Pen& pen, const Character& who, int facing, int stride, bool detailed
   float s = static_cast<float>(stride);
   bool side = facing == 1;
   float narrow = side ? 3.0f : 0.0f;
-  pen.RoundRect(13 + narrow * 0.5f, 29.5f, 19 + narrow * 0.3f, 37 - (s > 0 ? 1 : 0), 1.2f, Darker(stone, 0.15f), 0.3f);
-  pen.RoundRect(21 - narrow * 0.3f, 29.5f, 27 - narrow * 0.5f, 37 - (s < 0 ? 1 : 0), 1.2f, Darker(stone, 0.15f), 0.3f);
+  pen.RoundRect(13 + narrow * 0.5f, 29.5f, 19 + narrow * 0.3f, 37 - (s > 0 ? 1 : 0), 1.2f,
+                Darker(stone, 0.15f), 0.3f);
+  pen.RoundRect(21 - narrow * 0.3f, 29.5f, 27 - narrow * 0.5f, 37 - (s < 0 ? 1 : 0), 1.2f,
+                Darker(stone, 0.15f), 0.3f);
   pen.RoundRect(10.5f + narrow, 16.5f, 29.5f - narrow, 31, 2.4f, stone, 0.35f);
   if (!side) {
     pen.RoundRect(5.5f, 18.5f + s, 11.5f, 33 + s, 2.2f, Darker(stone, 0.05f), 0.35f);

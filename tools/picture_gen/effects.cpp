@@ -19,11 +19,16 @@ enum class Element { Poison, Fire, Ice, Decay, Thunder };
 
 Palette Colours(Element e) {
   switch (e) {
-    case Element::Poison: return {Rgb(0xD8FF90), Rgb(0x70E040), Rgb(0x2A7A20)};
-    case Element::Fire: return {Rgb(0xFFF0A0), Rgb(0xFF8A20), Rgb(0xC02A10)};
-    case Element::Ice: return {Rgb(0xFFFFFF), Rgb(0x90E0FF), Rgb(0x3080D0)};
-    case Element::Decay: return {Rgb(0xE0B0FF), Rgb(0x9A40D0), Rgb(0x3A1450)};
-    case Element::Thunder: return {Rgb(0xFFFFFF), Rgb(0xFFF060), Rgb(0x6080FF)};
+    case Element::Poison:
+      return {Rgb(0xD8FF90), Rgb(0x70E040), Rgb(0x2A7A20)};
+    case Element::Fire:
+      return {Rgb(0xFFF0A0), Rgb(0xFF8A20), Rgb(0xC02A10)};
+    case Element::Ice:
+      return {Rgb(0xFFFFFF), Rgb(0x90E0FF), Rgb(0x3080D0)};
+    case Element::Decay:
+      return {Rgb(0xE0B0FF), Rgb(0x9A40D0), Rgb(0x3A1450)};
+    case Element::Thunder:
+      return {Rgb(0xFFFFFF), Rgb(0xFFF060), Rgb(0x6080FF)};
   }
   return {};
 }
@@ -50,16 +55,18 @@ void Particles(Canvas& c, Element e, float x, float y, float spread, float t, st
     float fade = 1 - t * 0.8f;
     switch (e) {
       case Element::Poison:
-        c.FillEllipse(px, py, 3.2f * fade + 1, 3.2f * fade + 1, Ball({px, py}, 4, 4, WithAlpha(p.glow, 0.85f * fade)));
+        c.FillEllipse(px, py, 3.2f * fade + 1, 3.2f * fade + 1,
+                      Ball({px, py}, 4, 4, WithAlpha(p.glow, 0.85f * fade)));
         c.FillEllipse(px - 1, py - 1, 1, 1, Solid(WithAlpha(p.core, fade)));
         break;
       case Element::Fire:
-        c.FillPolygon({{px - 3, py + 3}, {px, py - 7 * fade - 2}, {px + 3, py + 3}}, Solid(WithAlpha(p.glow, 0.9f * fade)),
-                      Blend::Add);
+        c.FillPolygon({{px - 3, py + 3}, {px, py - 7 * fade - 2}, {px + 3, py + 3}},
+                      Solid(WithAlpha(p.glow, 0.9f * fade)), Blend::Add);
         Glow(c, px, py, 6, p.core, 0.5f * fade);
         break;
       case Element::Ice:
-        c.FillPolygon({{px, py - 5}, {px + 2, py}, {px, py + 5}, {px - 2, py}}, Solid(WithAlpha(p.core, 0.9f * fade)));
+        c.FillPolygon({{px, py - 5}, {px + 2, py}, {px, py + 5}, {px - 2, py}},
+                      Solid(WithAlpha(p.core, 0.9f * fade)));
         Glow(c, px, py, 5, p.glow, 0.5f * fade);
         break;
       case Element::Decay:
@@ -78,7 +85,8 @@ void Bolt(Canvas& c, Point from, Point to, float width, Rgba colour, std::uint32
   std::vector<Point> path{from};
   for (int i = 1; i < 6; ++i) {
     float t = static_cast<float>(i) / 6;
-    path.push_back({from.x + (to.x - from.x) * t + rng.Uniform(-8, 8), from.y + (to.y - from.y) * t + rng.Uniform(-3, 3)});
+    path.push_back({from.x + (to.x - from.x) * t + rng.Uniform(-8, 8),
+                    from.y + (to.y - from.y) * t + rng.Uniform(-3, 3)});
   }
   path.push_back(to);
   c.StrokePolyline(path, width * 2.6f, Solid(WithAlpha(colour, 0.35f)), false, Blend::Add);
@@ -101,7 +109,8 @@ void ArrowFrame(Canvas& c, Element e, int f) {
   c.FillPolygon({{kCentre - 6, 100}, {kCentre, head}, {kCentre + 6, 100}},
                 Linear({0, head}, WithAlpha(p.core, 0.9f), {0, 100}, WithAlpha(p.glow, 0)), Blend::Add);
   c.FillPolygon({{kCentre - 5, head + 8}, {kCentre, head - 4}, {kCentre + 5, head + 8}}, Solid(p.core));
-  if (e == Element::Thunder) Bolt(c, {kCentre, 110}, {kCentre, head}, 2.0f, p.glow, 311u + static_cast<std::uint32_t>(f));
+  if (e == Element::Thunder)
+    Bolt(c, {kCentre, 110}, {kCentre, head}, 2.0f, p.glow, 311u + static_cast<std::uint32_t>(f));
   Particles(c, e, kCentre, head + 30, 30, t, 317u + static_cast<std::uint32_t>(f));
   Glow(c, kCentre, 80, 30 * (1 - t) + 8, p.glow, 0.4f);
 }
@@ -126,7 +135,8 @@ void SlashFrame(Canvas& c, Element e, int f) {
   c.StrokePolyline(outer, 2.5f, Solid(WithAlpha(p.core, fade)), false, Blend::Add);
   Point tip = outer.back();
   Spark(c, tip.x, tip.y, 7 * fade + 2, WithAlpha(p.core, fade));
-  if (e == Element::Thunder && f % 2 == 0) Bolt(c, {kCentre, 20}, tip, 1.6f, p.glow, 331u + static_cast<std::uint32_t>(f));
+  if (e == Element::Thunder && f % 2 == 0)
+    Bolt(c, {kCentre, 20}, tip, 1.6f, p.glow, 331u + static_cast<std::uint32_t>(f));
   Particles(c, e, tip.x, tip.y, 22, t, 337u + static_cast<std::uint32_t>(f));
 }
 
@@ -169,7 +179,8 @@ void QuakeFrame(Canvas& c, int f) {
     float len = 20 + 38 * std::min(1.0f, t * 1.5f);
     for (int k = 1; k <= 4; ++k) {
       float d = len * static_cast<float>(k) / 4;
-      crack.push_back({kCentre + std::cos(a) * d + rng.Uniform(-3, 3), 80 + std::sin(a) * d * 0.45f + rng.Uniform(-2, 2)});
+      crack.push_back({kCentre + std::cos(a) * d + rng.Uniform(-3, 3),
+                       80 + std::sin(a) * d * 0.45f + rng.Uniform(-2, 2)});
     }
     c.StrokePolyline(crack, 3.0f, Solid(Rgb(0x2A1A0C, 0.9f)));
     c.StrokePolyline(crack, 1.0f, Solid(Rgb(0xFF9040, 0.8f)), false, Blend::Add);
@@ -179,8 +190,9 @@ void QuakeFrame(Canvas& c, int f) {
     float rise = std::sin(kPi * Clamp01(t * 1.3f - static_cast<float>(i) * 0.05f)) * rng.Uniform(20, 40);
     float y = 86 - rise;
     float s = rng.Uniform(4, 8);
-    c.FillPolygon({{x - s, y + s * 0.6f}, {x - s * 0.4f, y - s}, {x + s, y - s * 0.3f}, {x + s * 0.6f, y + s}},
-                  Linear({x, y - s}, Rgb(0xB08A60), {x, y + s}, Rgb(0x5A4028)));
+    c.FillPolygon(
+        {{x - s, y + s * 0.6f}, {x - s * 0.4f, y - s}, {x + s, y - s * 0.3f}, {x + s * 0.6f, y + s}},
+        Linear({x, y - s}, Rgb(0xB08A60), {x, y + s}, Rgb(0x5A4028)));
   }
   for (int i = 0; i < 5; ++i) {
     float x = 20 + 20.0f * static_cast<float>(i);
@@ -192,9 +204,10 @@ void ExplosionFrame(Canvas& c, int f) {
   float t = static_cast<float>(f) / (kFrames - 1);
   float r = 14 + 44 * std::sqrt(t);
   float fade = 1 - t * 0.7f;
-  c.FillEllipse(kCentre, kCentre, r, r,
-                Radial({kCentre, kCentre}, r, WithAlpha(Rgb(0xFFF8C0), fade), WithAlpha(Rgb(0xE03010), 0.2f * fade)),
-                Blend::Add);
+  c.FillEllipse(
+      kCentre, kCentre, r, r,
+      Radial({kCentre, kCentre}, r, WithAlpha(Rgb(0xFFF8C0), fade), WithAlpha(Rgb(0xE03010), 0.2f * fade)),
+      Blend::Add);
   std::vector<Point> ring;
   for (int i = 0; i <= 40; ++i) {
     float a = 2 * kPi * static_cast<float>(i) / 40;
@@ -205,7 +218,8 @@ void ExplosionFrame(Canvas& c, int f) {
   for (int i = 0; i < 14; ++i) {
     float a = rng.Uniform(0, 2 * kPi);
     float d = r * rng.Uniform(0.8f, 1.25f);
-    c.FillEllipse(kCentre + std::cos(a) * d, kCentre + std::sin(a) * d, 3, 3, Solid(WithAlpha(Rgb(0x4A2A1A), fade)));
+    c.FillEllipse(kCentre + std::cos(a) * d, kCentre + std::sin(a) * d, 3, 3,
+                  Solid(WithAlpha(Rgb(0x4A2A1A), fade)));
   }
   if (f >= 3) {
     c.FillEllipse(kCentre, kCentre - 6 * t, r * 0.7f, r * 0.55f, Solid(Rgb(0x3A3030, 0.45f * t)));
@@ -218,19 +232,25 @@ void SplitFrame(Canvas& c, int f) {
   for (int i = 0; i < 8; ++i) {
     float x = 18 + 12.0f * static_cast<float>(i);
     float h = 30 + 50 * std::sin(kPi * Clamp01(t + static_cast<float>(i % 3) * 0.1f));
-    c.FillRect(x - 2, 100 - h, x + 2, 100, Linear({0, 100 - h}, WithAlpha(gold, 0), {0, 100}, WithAlpha(gold, 0.7f)),
-               Blend::Add);
+    c.FillRect(x - 2, 100 - h, x + 2, 100,
+               Linear({0, 100 - h}, WithAlpha(gold, 0), {0, 100}, WithAlpha(gold, 0.7f)), Blend::Add);
   }
   for (int i = 0; i < 3; ++i) {
     float y = 86 - 60 * Clamp01(t - static_cast<float>(i) * 0.15f);
     float x = 36 + 24.0f * static_cast<float>(i);
-    c.FillPolygon({{x - 6, y + 4}, {x, y - 6}, {x + 6, y + 4}, {x + 2.5f, y + 4}, {x + 2.5f, y + 12}, {x - 2.5f, y + 12},
+    c.FillPolygon({{x - 6, y + 4},
+                   {x, y - 6},
+                   {x + 6, y + 4},
+                   {x + 2.5f, y + 4},
+                   {x + 2.5f, y + 12},
+                   {x - 2.5f, y + 12},
                    {x - 2.5f, y + 4}},
                   Solid(WithAlpha(Rgb(0xFFB040), 0.9f)));
   }
   Glow(c, kCentre, 70, 46, gold, 0.4f * (1 - t * 0.5f));
   Rng rng(361);
-  for (int i = 0; i < 8; ++i) Spark(c, rng.Uniform(15, 105), rng.Uniform(15, 100) - 20 * t, 3, Rgb(0xFFF0C0));
+  for (int i = 0; i < 8; ++i)
+    Spark(c, rng.Uniform(15, 105), rng.Uniform(15, 100) - 20 * t, 3, Rgb(0xFFF0C0));
 }
 
 void AxeFrame(Canvas& c, int f) {
@@ -260,12 +280,13 @@ void HealFrame(Canvas& c, int f) {
   float t = static_cast<float>(f) / (kFrames - 1);
   Rgba green = Rgb(0x90FFB0);
   float w = 16 + 10 * std::sin(kPi * t);
-  c.FillRect(kCentre - w, 0, kCentre + w, 110,
-             [&](float x, float) {
-               float d = std::abs(x - kCentre) / w;
-               return WithAlpha(green, 0.55f * (1 - d * d) * (1 - t * 0.4f));
-             },
-             Blend::Add);
+  c.FillRect(
+      kCentre - w, 0, kCentre + w, 110,
+      [&](float x, float) {
+        float d = std::abs(x - kCentre) / w;
+        return WithAlpha(green, 0.55f * (1 - d * d) * (1 - t * 0.4f));
+      },
+      Blend::Add);
   Rng rng(371);
   for (int i = 0; i < 10; ++i) {
     float x = kCentre + rng.Uniform(-34, 34);
@@ -290,9 +311,12 @@ void HitFrame(Canvas& c, int f) {
     float rr = i % 2 == 0 ? r : r * 0.45f;
     star.push_back({kCentre + rr * std::cos(a), kCentre + rr * std::sin(a)});
   }
-  c.FillPolygon(star, Radial({kCentre, kCentre}, r, WithAlpha(Rgb(0xFFFFD0), fade), WithAlpha(Rgb(0xFF3010), 0.6f * fade)),
-                Blend::Add);
-  c.StrokeSegment({20, 30 + 10 * t}, {100, 90 - 10 * t}, 5 * fade + 1, Solid(WithAlpha(Rgb(0xFFFFFF), fade)), Blend::Add);
+  c.FillPolygon(
+      star,
+      Radial({kCentre, kCentre}, r, WithAlpha(Rgb(0xFFFFD0), fade), WithAlpha(Rgb(0xFF3010), 0.6f * fade)),
+      Blend::Add);
+  c.StrokeSegment({20, 30 + 10 * t}, {100, 90 - 10 * t}, 5 * fade + 1, Solid(WithAlpha(Rgb(0xFFFFFF), fade)),
+                  Blend::Add);
   c.StrokeSegment({30, 96}, {92, 26}, 3 * fade + 1, Solid(WithAlpha(Rgb(0xFFD0A0), fade)), Blend::Add);
 }
 
@@ -304,7 +328,12 @@ void ArrowsFrame(Canvas& c, int f, bool up) {
     float travel = 50 * Clamp01(t * 1.2f - static_cast<float>(i) * 0.12f);
     float y = up ? 88 - travel : 30 + travel;
     float dir = up ? -1.0f : 1.0f;
-    c.FillPolygon({{x - 9, y}, {x, y + dir * 11}, {x + 9, y}, {x + 4, y}, {x + 4, y - dir * 10}, {x - 4, y - dir * 10},
+    c.FillPolygon({{x - 9, y},
+                   {x, y + dir * 11},
+                   {x + 9, y},
+                   {x + 4, y},
+                   {x + 4, y - dir * 10},
+                   {x - 4, y - dir * 10},
                    {x - 4, y}},
                   Solid(WithAlpha(colour, 0.9f * (1 - t * 0.5f))));
     Glow(c, x, y, 16, colour, 0.35f);
@@ -319,7 +348,8 @@ void ArrowsFrame(Canvas& c, int f, bool up) {
     c.StrokePolyline(swirl, 1.5f, Solid(Rgb(0xC0A0FF, 0.6f)), false, Blend::Add);
   } else {
     Rng rng(381);
-    for (int i = 0; i < 6; ++i) Spark(c, rng.Uniform(20, 100), rng.Uniform(20, 100) - 30 * t, 3, Rgb(0xFFF8B0));
+    for (int i = 0; i < 6; ++i)
+      Spark(c, rng.Uniform(20, 100), rng.Uniform(20, 100) - 30 * t, 3, Rgb(0xFFF8B0));
   }
 }
 
@@ -338,35 +368,82 @@ void FallFrame(Canvas& c, int f) {
     float a = t * 2 * kPi + static_cast<float>(i) * kPi / 2;
     float x = kCentre + 24 * std::cos(a);
     float y = 36 + 8 * std::sin(a);
-    c.FillPolygon({{x, y - 5}, {x + 1.5f, y - 1.5f}, {x + 5, y}, {x + 1.5f, y + 1.5f}, {x, y + 5}, {x - 1.5f, y + 1.5f},
-                   {x - 5, y}, {x - 1.5f, y - 1.5f}},
+    c.FillPolygon({{x, y - 5},
+                   {x + 1.5f, y - 1.5f},
+                   {x + 5, y},
+                   {x + 1.5f, y + 1.5f},
+                   {x, y + 5},
+                   {x - 1.5f, y + 1.5f},
+                   {x - 5, y},
+                   {x - 1.5f, y - 1.5f}},
                   Solid(Rgb(0xFFF080, 1 - t * 0.5f)));
   }
 }
 
 void EffectFrame(Canvas& c, int number, int f) {
   switch (number) {
-    case 2: HitFrame(c, f); break;
-    case 20: ArrowsFrame(c, f, true); break;
-    case 21: ArrowsFrame(c, f, false); break;
-    case 22: FallFrame(c, f); break;
-    case 30: ArrowFrame(c, Element::Poison, f); break;
-    case 31: ArrowFrame(c, Element::Fire, f); break;
-    case 32: ArrowFrame(c, Element::Ice, f); break;
-    case 33: ArrowFrame(c, Element::Decay, f); break;
-    case 34: ArrowFrame(c, Element::Thunder, f); break;
-    case 40: SlashFrame(c, Element::Poison, f); break;
-    case 41: SlashFrame(c, Element::Fire, f); break;
-    case 42: SlashFrame(c, Element::Ice, f); break;
-    case 43: SlashFrame(c, Element::Decay, f); break;
-    case 44: SlashFrame(c, Element::Thunder, f); break;
-    case 50: BindFrame(c, f); break;
-    case 51: QuakeFrame(c, f); break;
-    case 52: ExplosionFrame(c, f); break;
-    case 53: SplitFrame(c, f); break;
-    case 54: AxeFrame(c, f); break;
-    case 55: HealFrame(c, f); break;
-    default: break;
+    case 2:
+      HitFrame(c, f);
+      break;
+    case 20:
+      ArrowsFrame(c, f, true);
+      break;
+    case 21:
+      ArrowsFrame(c, f, false);
+      break;
+    case 22:
+      FallFrame(c, f);
+      break;
+    case 30:
+      ArrowFrame(c, Element::Poison, f);
+      break;
+    case 31:
+      ArrowFrame(c, Element::Fire, f);
+      break;
+    case 32:
+      ArrowFrame(c, Element::Ice, f);
+      break;
+    case 33:
+      ArrowFrame(c, Element::Decay, f);
+      break;
+    case 34:
+      ArrowFrame(c, Element::Thunder, f);
+      break;
+    case 40:
+      SlashFrame(c, Element::Poison, f);
+      break;
+    case 41:
+      SlashFrame(c, Element::Fire, f);
+      break;
+    case 42:
+      SlashFrame(c, Element::Ice, f);
+      break;
+    case 43:
+      SlashFrame(c, Element::Decay, f);
+      break;
+    case 44:
+      SlashFrame(c, Element::Thunder, f);
+      break;
+    case 50:
+      BindFrame(c, f);
+      break;
+    case 51:
+      QuakeFrame(c, f);
+      break;
+    case 52:
+      ExplosionFrame(c, f);
+      break;
+    case 53:
+      SplitFrame(c, f);
+      break;
+    case 54:
+      AxeFrame(c, f);
+      break;
+    case 55:
+      HealFrame(c, f);
+      break;
+    default:
+      break;
   }
 }
 
@@ -394,7 +471,8 @@ Canvas SparksSheet() {
     float angle, speed, length;
   };
   std::vector<Mote> motes;
-  for (int i = 0; i < 90; ++i) motes.push_back({rng.Uniform(0, 2 * kPi), rng.Uniform(20, 70), rng.Uniform(8, 30)});
+  for (int i = 0; i < 90; ++i)
+    motes.push_back({rng.Uniform(0, 2 * kPi), rng.Uniform(20, 70), rng.Uniform(8, 30)});
   for (int f = 0; f < kSparkFrames; ++f) {
     Canvas c(640, 480);
     float t = static_cast<float>(f) / (kSparkFrames - 1);
@@ -412,11 +490,14 @@ Canvas SparksSheet() {
     for (const Mote& m : motes) {
       float d = m.speed * (static_cast<float>(f) + 1) * 0.9f;
       Point head{320 + std::cos(m.angle) * d * 1.5f, 240 + std::sin(m.angle) * d * 0.8f};
-      Point tail{320 + std::cos(m.angle) * (d - m.length) * 1.5f, 240 + std::sin(m.angle) * (d - m.length) * 0.8f};
-      c.StrokeSegment(tail, head, 2.2f, Linear(tail, Rgb(0xFF8020, 0), head, Rgb(0xFFF0A0, 1 - t * 0.7f)), Blend::Add);
+      Point tail{320 + std::cos(m.angle) * (d - m.length) * 1.5f,
+                 240 + std::sin(m.angle) * (d - m.length) * 0.8f};
+      c.StrokeSegment(tail, head, 2.2f, Linear(tail, Rgb(0xFF8020, 0), head, Rgb(0xFFF0A0, 1 - t * 0.7f)),
+                      Blend::Add);
     }
     c.FillEllipse(320, 240, 120 - 60 * t, 90 - 45 * t,
-                  Radial({320, 240}, 120 - 60 * t, Rgb(0xFFF8E0, 0.85f * (1 - t)), Rgb(0xFF9040, 0)), Blend::Add);
+                  Radial({320, 240}, 120 - 60 * t, Rgb(0xFFF8E0, 0.85f * (1 - t)), Rgb(0xFF9040, 0)),
+                  Blend::Add);
     if (f == 0) c.FillRect(0, 0, 640, 480, Solid(Rgb(0xFFFFFF, 0.55f)), Blend::Add);
     sheet.Draw(c, 0, 480 * f);
   }
@@ -431,7 +512,8 @@ Canvas RainSheet() {
     float x, y, length;
   };
   std::vector<Drop> drops;
-  for (int i = 0; i < 220; ++i) drops.push_back({rng.Uniform(0, 760), rng.Uniform(0, 480), rng.Uniform(18, 42)});
+  for (int i = 0; i < 220; ++i)
+    drops.push_back({rng.Uniform(0, 760), rng.Uniform(0, 480), rng.Uniform(18, 42)});
   for (int f = 0; f < kRainFrames; ++f) {
     Canvas c(640, 480);
     for (const Drop& d : drops) {
@@ -445,7 +527,8 @@ Canvas RainSheet() {
       float r = 6 + 10 * std::fmod(static_cast<float>(f + i) * 0.37f, 1.0f);
       c.FillEllipse(x, 470, r, r * 0.3f, Solid(Rgb(0x8AA8D8, 0.25f)), Blend::Add);
     }
-    c.FillRect(0, 380, 640, 480, Linear({0, 380}, Rgb(0x405070, 0), {0, 480}, Rgb(0x405070, 0.5f)), Blend::Add);
+    c.FillRect(0, 380, 640, 480, Linear({0, 380}, Rgb(0x405070, 0), {0, 480}, Rgb(0x405070, 0.5f)),
+               Blend::Add);
     sheet.Draw(c, 0, 480 * f);
   }
   return sheet;
@@ -462,7 +545,8 @@ Canvas WinSheet() {
   const Rgba confetti[] = {Rgb(0xFF6060), Rgb(0x60D0FF), Rgb(0xFFE060), Rgb(0x80FF80), Rgb(0xFF90E0)};
   std::vector<Bit> bits;
   for (int i = 0; i < 40; ++i)
-    bits.push_back({rng.Uniform(0, 240), rng.Uniform(-240, 0), rng.Uniform(5, 9), rng.Uniform(2, 4), confetti[i % 5]});
+    bits.push_back(
+        {rng.Uniform(0, 240), rng.Uniform(-240, 0), rng.Uniform(5, 9), rng.Uniform(2, 4), confetti[i % 5]});
   for (int f = 0; f < kWinFrames; ++f) {
     Canvas c(240, 240);
     float t = static_cast<float>(f) / (kWinFrames - 1);
@@ -470,7 +554,9 @@ Canvas WinSheet() {
     for (int i = 0; i < 14; ++i) {
       float a = turn + 2 * kPi * static_cast<float>(i) / 14;
       float b = a + 0.12f;
-      c.FillPolygon({{120, 120}, {120 + 200 * std::cos(a), 120 + 200 * std::sin(a)}, {120 + 200 * std::cos(b), 120 + 200 * std::sin(b)}},
+      c.FillPolygon({{120, 120},
+                     {120 + 200 * std::cos(a), 120 + 200 * std::sin(a)},
+                     {120 + 200 * std::cos(b), 120 + 200 * std::sin(b)}},
                     Radial({120, 120}, 170, Rgb(0xFFD870, 0.5f), Rgb(0xFF9020, 0)), Blend::Add);
     }
     float ring = 20 + 180 * Clamp01(t * 2.2f);
@@ -479,12 +565,14 @@ Canvas WinSheet() {
       float a = 2 * kPi * static_cast<float>(i) / 48;
       circle.push_back({120 + ring * std::cos(a), 120 + ring * std::sin(a)});
     }
-    c.StrokePolyline(circle, 6 * (1 - Clamp01(t * 2.2f)) + 0.5f, Solid(Rgb(0xFFF4C0, 0.8f)), true, Blend::Add);
+    c.StrokePolyline(circle, 6 * (1 - Clamp01(t * 2.2f)) + 0.5f, Solid(Rgb(0xFFF4C0, 0.8f)), true,
+                     Blend::Add);
     for (const Bit& b : bits) {
       float y = b.y + b.speed * static_cast<float>(f) * 3;
       if (y < -5 || y > 245) continue;
       float x = b.x + 6 * std::sin(y * 0.05f);
-      c.FillRect(x - b.size, y - b.size * 0.5f, x + b.size, y + b.size * 0.5f, Solid(WithAlpha(b.colour, 0.9f)));
+      c.FillRect(x - b.size, y - b.size * 0.5f, x + b.size, y + b.size * 0.5f,
+                 Solid(WithAlpha(b.colour, 0.9f)));
     }
     Rng twinkle(441);
     for (int i = 0; i < 12; ++i) {

@@ -43,8 +43,21 @@ class Pen {
 
 enum class HairStyle { None, Short, Spiky, Long, Ponytail, Bun, TwinTails, Bob };
 enum class Garment { Tunic, Robe, Dress, Armor, Coat, Rags, Bones };
-enum class Headwear { None, WizardHat, Cap, Hood, Helmet, KnightHelmet, Crown, Bandana, Scarf, SkipperHat,
-                      StrawHat, FeatherCap, Turban };
+enum class Headwear {
+  None,
+  WizardHat,
+  Cap,
+  Hood,
+  Helmet,
+  KnightHelmet,
+  Crown,
+  Bandana,
+  Scarf,
+  SkipperHat,
+  StrawHat,
+  FeatherCap,
+  Turban
+};
 enum class Build { Adult, Child, Large, Small };
 
 struct HumanLook {
@@ -87,11 +100,11 @@ struct Character {
   bool human = true;
   HumanLook look;
   Creature creature = Creature::Slime;
-  Rgba body = Rgb(0x60C060);   // a creature's main colour
+  Rgba body = Rgb(0x60C060);    // a creature's main colour
   Rgba detail = Rgb(0xFFFFFF);  // a creature's second colour
   Rgba theme = Rgb(0x3060A0);   // background of the portrait and cut-in
   Weapon weapon = Weapon::None;
-  bool enemy = false;           // cut-in figure on the right, looking left
+  bool enemy = false;  // cut-in figure on the right, looking left
 };
 
 // Draws one frame of a character: facing 0 down, 1 left, 2 right, 3 up; stride -1, 0 or 1.

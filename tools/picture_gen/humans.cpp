@@ -23,7 +23,8 @@ void Pen::Ellipse(float cx, float cy, float rx, float ry, Rgba c) {
 
 void Pen::Ball(float cx, float cy, float rx, float ry, Rgba c, float strength) {
   Point p = xf_.P(cx, cy);
-  canvas_.FillEllipse(p.x, p.y, xf_.S(rx), xf_.S(ry), picture_gen::Ball(p, xf_.S(rx), xf_.S(ry), c, strength));
+  canvas_.FillEllipse(p.x, p.y, xf_.S(rx), xf_.S(ry),
+                      picture_gen::Ball(p, xf_.S(rx), xf_.S(ry), c, strength));
 }
 
 void Pen::Poly(const std::vector<Point>& points, Rgba c, float shade) {
@@ -44,7 +45,8 @@ void Pen::Line(float x0, float y0, float x1, float y1, float width, Rgba c) {
 
 void Pen::Lines(const std::vector<Point>& points, float width, Rgba c) {
   std::vector<Point> mapped;
-  for (const Point& p : points) mapped.push_back(xf_.P(p.x, p.y));
+  for (const Point& p : points)
+    mapped.push_back(xf_.P(p.x, p.y));
   canvas_.StrokePolyline(mapped, xf_.S(width), Solid(c));
 }
 
@@ -60,7 +62,8 @@ namespace {
 
 constexpr float kHeadX = 20, kHeadY = 13.2f, kHeadRx = 8.4f, kHeadRy = 8.0f;
 
-std::vector<Point> Arc(float cx, float cy, float rx, float ry, float fromDegrees, float toDegrees, int steps) {
+std::vector<Point> Arc(float cx, float cy, float rx, float ry, float fromDegrees, float toDegrees,
+                       int steps) {
   std::vector<Point> points;
   for (int i = 0; i <= steps; ++i) {
     float a = (fromDegrees + (toDegrees - fromDegrees) * static_cast<float>(i) / static_cast<float>(steps)) *
@@ -70,9 +73,13 @@ std::vector<Point> Arc(float cx, float cy, float rx, float ry, float fromDegrees
   return points;
 }
 
-void Append(std::vector<Point>& to, const std::vector<Point>& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(std::vector<Point>& to, const std::vector<Point>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
 
-Rgba Metal(Rgba c) { return Lighter(c, 0.1f); }
+Rgba Metal(Rgba c) {
+  return Lighter(c, 0.1f);
+}
 
 struct Body {
   float half;  // half width of the torso seen from the front
@@ -109,7 +116,8 @@ void Cape(Pen& pen, const HumanLook& look, bool overBack) {
     pen.Line(17, 23, 16, 34.5f, 0.5f, Darker(look.capeColor, 0.35f));
     pen.Line(23, 23, 24, 34.5f, 0.5f, Darker(look.capeColor, 0.35f));
   } else {
-    pen.Poly({{13.4f, 21.5f}, {26.6f, 21.5f}, {29.2f, 34.8f}, {10.8f, 34.8f}}, Darker(look.capeColor, 0.15f), 0.3f);
+    pen.Poly({{13.4f, 21.5f}, {26.6f, 21.5f}, {29.2f, 34.8f}, {10.8f, 34.8f}}, Darker(look.capeColor, 0.15f),
+             0.3f);
   }
 }
 
@@ -119,8 +127,15 @@ void Wings(Pen& pen, const HumanLook& look, int facing) {
   auto wing = [&](bool left) {
     float m = left ? -1.0f : 1.0f;
     auto X = [&](float dx) { return 20 + m * dx; };
-    pen.Poly({{X(4), 21}, {X(15.5f), 9.5f}, {X(18.5f), 13}, {X(17), 20.5f}, {X(15), 19}, {X(14), 25},
-              {X(11.5f), 22.5f}, {X(9.5f), 27}, {X(6), 24}},
+    pen.Poly({{X(4), 21},
+              {X(15.5f), 9.5f},
+              {X(18.5f), 13},
+              {X(17), 20.5f},
+              {X(15), 19},
+              {X(14), 25},
+              {X(11.5f), 22.5f},
+              {X(9.5f), 27},
+              {X(6), 24}},
              c, 0.25f);
     pen.Line(X(4), 21, X(15.5f), 9.5f, 0.6f, Darker(c, 0.4f));
   };
@@ -142,12 +157,17 @@ void Torso(Pen& pen, const HumanLook& look, const Body& b) {
       pen.Line(l + 0.3f, 27.3f, r - 0.3f, 27.3f, 1.2f, look.accent);
       break;
     case Garment::Dress:
-      pen.Poly({{l + 0.8f, 21}, {r - 0.8f, 21}, {r - 0.4f, 27}, {r + 2.6f, 35.4f}, {l - 2.6f, 35.4f}, {l + 0.4f, 27}},
+      pen.Poly({{l + 0.8f, 21},
+                {r - 0.8f, 21},
+                {r - 0.4f, 27},
+                {r + 2.6f, 35.4f},
+                {l - 2.6f, 35.4f},
+                {l + 0.4f, 27}},
                top, 0.25f);
       pen.Line(l + 0.6f, 26.6f, r - 0.6f, 26.6f, 1.0f, look.accent);
       if (look.apron) {
-        pen.Poly({{b.cx - 3.8f, 26.8f}, {b.cx + 3.8f, 26.8f}, {b.cx + 4.8f, 34}, {b.cx - 4.8f, 34}}, Rgb(0xF6F2E6),
-                 0.1f);
+        pen.Poly({{b.cx - 3.8f, 26.8f}, {b.cx + 3.8f, 26.8f}, {b.cx + 4.8f, 34}, {b.cx - 4.8f, 34}},
+                 Rgb(0xF6F2E6), 0.1f);
       }
       break;
     case Garment::Bones: {
@@ -164,13 +184,25 @@ void Torso(Pen& pen, const HumanLook& look, const Body& b) {
     default: {
       pen.RoundRect(l, 21, r, 30.8f, 2.4f, top, look.garment == Garment::Armor ? 0.35f : 0.22f);
       if (look.garment == Garment::Rags) {
-        pen.Poly({{l, 29}, {r, 29}, {r + 0.5f, 31.5f}, {r - 2, 32.6f}, {b.cx + 2, 31}, {b.cx, 32.8f}, {b.cx - 2, 31},
-                  {l + 2, 32.6f}, {l - 0.5f, 31.5f}},
+        pen.Poly({{l, 29},
+                  {r, 29},
+                  {r + 0.5f, 31.5f},
+                  {r - 2, 32.6f},
+                  {b.cx + 2, 31},
+                  {b.cx, 32.8f},
+                  {b.cx - 2, 31},
+                  {l + 2, 32.6f},
+                  {l - 0.5f, 31.5f}},
                  Darker(top, 0.1f), 0.2f);
       }
       if (look.garment == Garment::Coat) {
-        pen.Poly({{l - 0.2f, 27}, {r + 0.2f, 27}, {r + 1.2f, 34.4f}, {b.cx + 1.1f, 34.4f}, {b.cx, 30.5f},
-                  {b.cx - 1.1f, 34.4f}, {l - 1.2f, 34.4f}},
+        pen.Poly({{l - 0.2f, 27},
+                  {r + 0.2f, 27},
+                  {r + 1.2f, 34.4f},
+                  {b.cx + 1.1f, 34.4f},
+                  {b.cx, 30.5f},
+                  {b.cx - 1.1f, 34.4f},
+                  {l - 1.2f, 34.4f}},
                  Darker(top, 0.08f), 0.25f);
       }
       if (look.garment == Garment::Armor) {
@@ -302,16 +334,32 @@ void HairFront(Pen& pen, const HumanLook& look, int facing) {
       pen.Poly({{27.4f, 9}, {31.2f, 8.5f}, {28.4f, 13}}, h, 0.2f);
     }
     if (look.hairStyle == HairStyle::Bun) pen.Ball(23.5f, 5.2f, 3.5f, 3.2f, h);
-    if (look.hairStyle == HairStyle::Long) pen.Poly({{23.5f, 13}, {28.8f, 14}, {28.6f, 26.5f}, {23.2f, 25}}, h, 0.25f);
+    if (look.hairStyle == HairStyle::Long)
+      pen.Poly({{23.5f, 13}, {28.8f, 14}, {28.6f, 26.5f}, {23.2f, 25}}, h, 0.25f);
     return;
   }
   std::vector<Point> fringe = Arc(20, 12.6f, 9.1f, 8.8f, 180, 360, 16);
   if (spiky) {
-    Append(fringe, {{28.6f, 15.8f}, {27, 11.6f}, {25.2f, 14.2f}, {23.4f, 10.6f}, {21.2f, 13.6f}, {19.4f, 10.4f},
-                    {17.2f, 13.6f}, {15.2f, 10.8f}, {13.6f, 14.4f}, {11.4f, 15.8f}});
+    Append(fringe, {{28.6f, 15.8f},
+                    {27, 11.6f},
+                    {25.2f, 14.2f},
+                    {23.4f, 10.6f},
+                    {21.2f, 13.6f},
+                    {19.4f, 10.4f},
+                    {17.2f, 13.6f},
+                    {15.2f, 10.8f},
+                    {13.6f, 14.4f},
+                    {11.4f, 15.8f}});
   } else {
-    Append(fringe, {{28.5f, 15.6f}, {27.2f, 12}, {25, 12.4f}, {23, 10.9f}, {20.6f, 12.1f}, {18.4f, 10.8f},
-                    {16, 12.2f}, {13.6f, 11.8f}, {11.5f, 15.6f}});
+    Append(fringe, {{28.5f, 15.6f},
+                    {27.2f, 12},
+                    {25, 12.4f},
+                    {23, 10.9f},
+                    {20.6f, 12.1f},
+                    {18.4f, 10.8f},
+                    {16, 12.2f},
+                    {13.6f, 11.8f},
+                    {11.5f, 15.6f}});
   }
   pen.Poly(fringe, h, 0.25f);
   if (spiky) {
@@ -383,7 +431,8 @@ void Face(Pen& pen, const HumanLook& look, int facing, bool detailed) {
     pen.Line(13.2f, 18.6f, 14.8f, 18.6f, 0.6f, Rgb(0x8A3A2A));
     if (detailed) pen.Line(14.2f, 11.6f, 17.4f, 11.4f, 0.6f, Darker(look.hair, 0.3f));
     if (look.blush) pen.Ellipse(16.5f, 17.2f, 1.5f, 0.8f, WithAlpha(Rgb(0xFF8080), 0.45f));
-    if (look.beard) pen.Poly({{12.2f, 17}, {14, 22.5f}, {19, 23.5f}, {22, 19}, {18.5f, 18.5f}}, look.hair, 0.2f);
+    if (look.beard)
+      pen.Poly({{12.2f, 17}, {14, 22.5f}, {19, 23.5f}, {22, 19}, {18.5f, 18.5f}}, look.hair, 0.2f);
     if (look.mustache || look.beard) pen.Ellipse(13.8f, 17.9f, 1.8f, 0.9f, Darker(look.hair, 0.1f));
     if (look.tusks) pen.Poly({{13.4f, 19.6f}, {13.8f, 17}, {14.6f, 19.6f}}, Rgb(0xFFFFF0), 0);
     if (look.eyePatch) {
@@ -391,7 +440,8 @@ void Face(Pen& pen, const HumanLook& look, int facing, bool detailed) {
       pen.Line(15.4f, 13, 26, 10.5f, 0.6f, Rgb(0x151515));
     }
     if (look.glasses) {
-      pen.Lines({{13.2f, 13}, {17.6f, 13}, {17.6f, 16.2f}, {13.2f, 16.2f}, {13.2f, 13}}, 0.45f, Rgb(0x303030));
+      pen.Lines({{13.2f, 13}, {17.6f, 13}, {17.6f, 16.2f}, {13.2f, 16.2f}, {13.2f, 13}}, 0.45f,
+                Rgb(0x303030));
       pen.Line(17.6f, 14, 23, 13.5f, 0.45f, Rgb(0x303030));
     }
     return;
@@ -412,7 +462,13 @@ void Face(Pen& pen, const HumanLook& look, int facing, bool detailed) {
     pen.Ellipse(25.3f, 17.2f, 1.6f, 0.85f, WithAlpha(Rgb(0xFF8080), 0.45f));
   }
   if (look.beard) {
-    pen.Poly({{13.4f, 15.4f}, {14.6f, 20.4f}, {20, 24.2f}, {25.4f, 20.4f}, {26.6f, 15.4f}, {23.8f, 18.4f}, {20, 19.6f},
+    pen.Poly({{13.4f, 15.4f},
+              {14.6f, 20.4f},
+              {20, 24.2f},
+              {25.4f, 20.4f},
+              {26.6f, 15.4f},
+              {23.8f, 18.4f},
+              {20, 19.6f},
               {16.2f, 18.4f}},
              look.hair, 0.2f);
   }
@@ -442,7 +498,8 @@ void Hat(Pen& pen, const HumanLook& look, int facing) {
   switch (look.headwear) {
     case Headwear::WizardHat:
       pen.Ellipse(20, 7.6f, 12.2f, 2.8f, Darker(c, 0.1f));
-      pen.Poly({{13.2f + shift, 7.6f}, {18.5f, 2.2f}, {24.5f, 0.4f}, {23, 3.2f}, {26.8f + shift, 7.6f}}, c, 0.3f);
+      pen.Poly({{13.2f + shift, 7.6f}, {18.5f, 2.2f}, {24.5f, 0.4f}, {23, 3.2f}, {26.8f + shift, 7.6f}}, c,
+               0.3f);
       pen.Line(13.6f + shift, 6.8f, 26.4f + shift, 6.8f, 1.1f, look.accent);
       break;
     case Headwear::Cap:
@@ -463,7 +520,13 @@ void Hat(Pen& pen, const HumanLook& look, int facing) {
       } else if (side) {
         Append(rim, {{29, 18}, {26, 21.5f}, {23.5f, 15}, {20, 10.4f}, {15, 10.4f}, {12, 13}});
       } else {
-        Append(rim, {{29.6f, 19.5f}, {27.6f, 21}, {26.6f, 12.6f}, {20, 9.6f}, {13.4f, 12.6f}, {12.4f, 21}, {10.4f, 19.5f}});
+        Append(rim, {{29.6f, 19.5f},
+                     {27.6f, 21},
+                     {26.6f, 12.6f},
+                     {20, 9.6f},
+                     {13.4f, 12.6f},
+                     {12.4f, 21},
+                     {10.4f, 19.5f}});
       }
       pen.Poly(rim, c, 0.3f);
       if (look.headwear == Headwear::Scarf && facing == 0) pen.Ellipse(20, 9.2f, 1.3f, 1.1f, look.accent);
@@ -491,15 +554,21 @@ void Hat(Pen& pen, const HumanLook& look, int facing) {
       pen.Poly({{18.6f, 4.8f}, {20, 0.6f}, {21.4f, 4.8f}}, look.accent, 0.2f);
       break;
     case Headwear::Crown:
-      pen.Poly({{13.6f + shift, 8.6f}, {13.2f + shift, 3}, {16.4f, 5.8f}, {20 + shift, 1.6f}, {23.6f, 5.8f},
-                {26.8f + shift, 3}, {26.4f + shift, 8.6f}},
+      pen.Poly({{13.6f + shift, 8.6f},
+                {13.2f + shift, 3},
+                {16.4f, 5.8f},
+                {20 + shift, 1.6f},
+                {23.6f, 5.8f},
+                {26.8f + shift, 3},
+                {26.4f + shift, 8.6f}},
                Rgb(0xF0C040), 0.35f);
       if (facing != 3) pen.Ellipse(20 + shift, 6.6f, 1.1f, 1.1f, Rgb(0xD02040));
       break;
     case Headwear::Bandana:
       pen.Poly(Arc(20 + shift, 11.4f, 9.3f, 7.2f, 180, 360, 12), c, 0.25f);
-      pen.Poly({{10.8f + shift, 10.4f}, {29.2f + shift, 10.4f}, {29.4f + shift, 12.6f}, {10.6f + shift, 12.6f}},
-               Darker(c, 0.1f), 0.2f);
+      pen.Poly(
+          {{10.8f + shift, 10.4f}, {29.2f + shift, 10.4f}, {29.4f + shift, 12.6f}, {10.6f + shift, 12.6f}},
+          Darker(c, 0.1f), 0.2f);
       if (facing != 1) {
         pen.Ellipse(29.6f, 12.6f, 1.4f, 1.2f, c);
         pen.Poly({{29.4f, 12.6f}, {32.6f, 16.4f}, {30.4f, 16.8f}}, c, 0.2f);
@@ -507,7 +576,8 @@ void Hat(Pen& pen, const HumanLook& look, int facing) {
       break;
     case Headwear::SkipperHat:
       pen.Ellipse(20 + shift, 6.6f, 9.6f, 3.6f, Rgb(0xF2F2F0));
-      pen.Poly({{10.6f + shift, 7.6f}, {29.4f + shift, 7.6f}, {28.6f + shift, 10.2f}, {11.4f + shift, 10.2f}}, c, 0.2f);
+      pen.Poly({{10.6f + shift, 7.6f}, {29.4f + shift, 7.6f}, {28.6f + shift, 10.2f}, {11.4f + shift, 10.2f}},
+               c, 0.2f);
       if (facing == 0) pen.Ellipse(20, 10.8f, 6.4f, 1.3f, Rgb(0x151515));
       if (side) pen.Ellipse(11.2f, 10.6f, 3.0f, 1.0f, Rgb(0x151515));
       if (facing != 3) pen.Ellipse(20 + shift, 8.8f, 1.2f, 0.9f, Rgb(0xF0C040));
@@ -534,8 +604,10 @@ void Hat(Pen& pen, const HumanLook& look, int facing) {
 }  // namespace
 
 void DrawHuman(Canvas& layer, const HumanLook& look, int facing, int stride, Xf xf, bool detailed) {
-  float factor = look.build == Build::Child ? 0.8f : look.build == Build::Small ? 0.86f
-               : look.build == Build::Large ? 1.1f : 1.0f;
+  float factor = look.build == Build::Child   ? 0.8f
+                 : look.build == Build::Small ? 0.86f
+                 : look.build == Build::Large ? 1.1f
+                                              : 1.0f;
   Xf body = xf.Around(factor, 20, 37.2f);
   Pen pen(layer, body);
   bool side = facing == 1 || facing == 2;
@@ -576,7 +648,8 @@ void DrawHuman(Canvas& layer, const HumanLook& look, int facing, int stride, Xf 
   float headX = side ? kHeadX - 0.4f : kHeadX;
   Ears(pen, look, side);
   pen.Ball(headX, kHeadY, kHeadRx, kHeadRy, look.skin, 0.22f);
-  if (side && look.hairStyle != HairStyle::None && !look.skull) pen.Ellipse(22.4f, 15.6f, 1.3f, 1.7f, Darker(look.skin, 0.12f));
+  if (side && look.hairStyle != HairStyle::None && !look.skull)
+    pen.Ellipse(22.4f, 15.6f, 1.3f, 1.7f, Darker(look.skin, 0.12f));
   if (facing != 3) Face(pen, look, facing, detailed);
   if (!look.skull && look.headwear != Headwear::KnightHelmet) HairFront(pen, look, facing);
   Horns(pen, look);

@@ -7,7 +7,9 @@
 namespace picture_gen {
 namespace {
 
-Rgba Gold() { return Rgb(0xD8B060); }
+Rgba Gold() {
+  return Rgb(0xD8B060);
+}
 
 Paint Parchment(float top, float bottom, std::uint32_t seed) {
   return [=](float x, float y) {
@@ -29,7 +31,8 @@ void Recess(Canvas& c, float x0, float y0, float x1, float y1) {
 
 void Corner(Canvas& c, float x, float y, float sx, float sy) {
   c.StrokePolyline({{x + sx * 14, y}, {x, y}, {x, y + sy * 14}}, 2.0f, Solid(Gold()));
-  c.FillEllipse(x + sx * 3.5f, y + sy * 3.5f, 2.2f, 2.2f, Ball({x + sx * 3.5f, y + sy * 3.5f}, 2.2f, 2.2f, Gold()));
+  c.FillEllipse(x + sx * 3.5f, y + sy * 3.5f, 2.2f, 2.2f,
+                Ball({x + sx * 3.5f, y + sy * 3.5f}, 2.2f, 2.2f, Gold()));
 }
 
 }  // namespace
@@ -40,7 +43,8 @@ Canvas DialogueWindow() {
   c.FillRoundRect(4, 4, 636, 96, 6, Parchment(4, 96, 7));
   c.StrokePolyline({{8, 8}, {632, 8}, {632, 92}, {8, 92}}, 1.0f, Solid(WithAlpha(Gold(), 0.9f)), true);
   Recess(c, 8, 13, 92, 97);
-  c.StrokeSegment({98, 45}, {330, 45}, 1.0f, Linear({98, 0}, Rgb(0x8A6A3A, 0.7f), {330, 0}, Rgb(0x8A6A3A, 0)));
+  c.StrokeSegment({98, 45}, {330, 45}, 1.0f,
+                  Linear({98, 0}, Rgb(0x8A6A3A, 0.7f), {330, 0}, Rgb(0x8A6A3A, 0)));
   c.FillPolygon({{616, 80}, {628, 80}, {622, 88}}, Solid(Rgb(0x8A5A2A)));
   Corner(c, 12, 12, 1, 1);
   Corner(c, 628, 12, -1, 1);
@@ -53,7 +57,8 @@ Canvas ChoiceFrame(int part) {
   float y0 = top ? 1.0f : -12.0f;
   float y1 = bottom ? 29.0f : 42.0f;
   c.FillRoundRect(1, y0, 259, y1, 7, Solid(Rgb(0x3A2614, 0.95f)));
-  c.FillRoundRect(3.5f, y0 + 2.5f, 256.5f, y1 - 2.5f, 5, Linear({0, 0}, Rgb(0xFCF6E6, 0.97f), {0, 30}, Rgb(0xEEE0C0, 0.97f)));
+  c.FillRoundRect(3.5f, y0 + 2.5f, 256.5f, y1 - 2.5f, 5,
+                  Linear({0, 0}, Rgb(0xFCF6E6, 0.97f), {0, 30}, Rgb(0xEEE0C0, 0.97f)));
   c.FillRect(6, 0, 7, 30, Solid(WithAlpha(Gold(), 0.8f)));
   c.FillRect(253, 0, 254, 30, Solid(WithAlpha(Gold(), 0.8f)));
   if (!top) c.FillRect(14, 0, 246, 1, Solid(Rgb(0x8A6A3A, 0.35f)));
@@ -63,9 +68,11 @@ Canvas ChoiceFrame(int part) {
 Canvas ChoiceCursor() {
   Canvas c(250, 30);
   c.FillRoundRect(27, 4, 248, 26, 5, Solid(Rgb(0xF0B040, 0.22f)));
-  c.StrokePolyline({{29, 4.5f}, {246, 4.5f}, {246, 25.5f}, {29, 25.5f}}, 1.0f, Solid(Rgb(0xC07820, 0.55f)), true);
+  c.StrokePolyline({{29, 4.5f}, {246, 4.5f}, {246, 25.5f}, {29, 25.5f}}, 1.0f, Solid(Rgb(0xC07820, 0.55f)),
+                   true);
   Canvas arrow(250, 30);
-  arrow.FillPolygon({{5, 7}, {23, 15}, {5, 23}, {9, 15}}, Linear({5, 7}, Rgb(0xFF7A50), {5, 23}, Rgb(0xC02A1A)));
+  arrow.FillPolygon({{5, 7}, {23, 15}, {5, 23}, {9, 15}},
+                    Linear({5, 7}, Rgb(0xFF7A50), {5, 23}, Rgb(0xC02A1A)));
   arrow.FillPolygon({{7, 10}, {16, 14.5f}, {9, 14.5f}}, Solid(Rgb(0xFFFFFF, 0.6f)));
   c.Draw(Outlined(arrow, Rgb(0x3A1A0C), 1.0f), 0, 0);
   return c;
@@ -85,7 +92,8 @@ Canvas StatusWindow() {
   for (int k = 0; k < 9; ++k) {
     float y = 100.0f + 20.0f * static_cast<float>(k);
     if (k % 2 == 1) c.FillRect(42, y - 2, 232, y + 18, Solid(Rgb(0xC8A870, 0.16f)));
-    c.FillEllipse(46, y + 8, 2.2f, 2.2f, Ball({46, y + 8}, 2.2f, 2.2f, k < 3 ? Rgb(0x9A9A9A) : Rgb(0xC04A2A)));
+    c.FillEllipse(46, y + 8, 2.2f, 2.2f,
+                  Ball({46, y + 8}, 2.2f, 2.2f, k < 3 ? Rgb(0x9A9A9A) : Rgb(0xC04A2A)));
   }
   c.StrokeSegment({44, 157}, {230, 157}, 1.0f, Solid(Rgb(0x8A6A3A, 0.5f)));
   // The next attack.
@@ -136,33 +144,36 @@ Canvas StepBlock(int height) {
   int h = std::clamp(height, 1, 3);
   float front = 10.0f * static_cast<float>(h);
   Canvas c(40, 40 + 10 * h);
-  Rgba stone = h == 1 ? Rgb(0xB89A6A) : h == 2 ? Rgb(0xA8A49A) : Rgb(0xD8D0BC);
+  // Higher steps are lighter, so the terraces read at a glance.
+  Rgba stone = h == 1 ? Rgb(0xB09068) : h == 2 ? Rgb(0xA8A8A0) : Rgb(0xE0D6B8);
   c.Fill(Solid(Darker(stone, 0.5f)));
-  // The top face, lit, with a bevel.
+  // The top face, lit from the upper left; neighbours of one height join into one plateau.
   c.FillRect(0, 0, 40, 40, [&](float x, float y) {
-    float n = TileFbm(x, y, 8, 5, 2, 140u + static_cast<std::uint32_t>(h));
-    return Mix(Lighter(stone, 0.08f), Lighter(stone, 0.22f), n);
+    float n = TileFbm(x, y, 8, 5, 3, 140u + static_cast<std::uint32_t>(h));
+    return Mix(Darker(stone, 0.04f), Lighter(stone, 0.16f), n);
   });
-  c.FillRect(0, 0, 40, 2, Solid(Lighter(stone, 0.45f)));
-  c.FillRect(0, 0, 2, 40, Solid(Lighter(stone, 0.3f)));
-  c.FillRect(38, 0, 40, 40, Solid(Darker(stone, 0.2f)));
-  c.FillRect(0, 38, 40, 40, Solid(Darker(stone, 0.15f)));
-  c.FillRect(8, 8, 32, 32, Solid(WithAlpha(Lighter(stone, 0.5f), 0.12f)));
-  c.StrokePolyline({{6, 6}, {34, 6}, {34, 34}, {6, 34}}, 0.8f, Solid(WithAlpha(Darker(stone, 0.3f), 0.35f)), true);
-  for (int i = 0; i < h; ++i) {
-    float x = 20 + 6.0f * (static_cast<float>(i) - static_cast<float>(h - 1) / 2);
-    c.FillEllipse(x, 20, 1.3f, 1.3f, Solid(WithAlpha(Darker(stone, 0.35f), 0.6f)));
+  c.FillRect(0, 0, 40, 1.5f, Solid(Lighter(stone, 0.45f)));
+  c.FillRect(0, 0, 1.5f, 40, Solid(Lighter(stone, 0.3f)));
+  c.FillRect(38.5f, 0, 40, 40, Solid(Darker(stone, 0.18f)));
+  c.FillRect(0, 38.5f, 40, 40, Solid(Darker(stone, 0.25f)));
+  Rng rng(150u + static_cast<std::uint32_t>(h));
+  for (int i = 0; i < 3; ++i) {
+    float x = rng.Uniform(6, 34), y = rng.Uniform(6, 34);
+    c.StrokePolyline({{x, y},
+                      {x + rng.Uniform(-4, 4), y + rng.Uniform(2, 5)},
+                      {x + rng.Uniform(-5, 5), y + rng.Uniform(5, 9)}},
+                     0.7f, Solid(WithAlpha(Darker(stone, 0.35f), 0.45f)));
   }
-  // The front face: one band per step, each with its own light edge and joints.
+  // The front face: one band per step, each with its own lit edge and joints.
   for (int s = 0; s < h; ++s) {
     float y0 = 40 + 10.0f * static_cast<float>(s);
-    Rgba band = Darker(stone, 0.22f + 0.08f * static_cast<float>(s));
-    c.FillRect(0, y0, 40, y0 + 10, Linear({0, y0}, band, {0, y0 + 10}, Darker(band, 0.25f)));
-    c.FillRect(0, y0, 40, y0 + 1, Solid(Lighter(band, 0.3f)));
+    Rgba band = Darker(stone, 0.32f + 0.1f * static_cast<float>(s));
+    c.FillRect(0, y0, 40, y0 + 10, Linear({0, y0}, band, {0, y0 + 10}, Darker(band, 0.3f)));
+    c.FillRect(0, y0, 40, y0 + 1, Solid(Lighter(band, 0.35f)));
     float joint = s % 2 == 0 ? 13.0f : 27.0f;
-    c.FillRect(joint, y0 + 1, joint + 1, y0 + 10, Solid(Darker(band, 0.45f)));
+    c.FillRect(joint, y0 + 1, joint + 1, y0 + 10, Solid(Darker(band, 0.5f)));
   }
-  c.FillRect(0, 40 + front - 1, 40, 40 + front, Solid(Rgb(0x1A1410)));
+  c.FillRect(0, 40 + front - 1.5f, 40, 40 + front, Solid(Rgb(0x140E0A)));
   return c;
 }
 
@@ -176,7 +187,8 @@ Canvas Pointer(int height) {
   for (Point corner : std::vector<Point>{{2, 2}, {38, 2}, {2, 38}, {38, 38}}) {
     float sx = corner.x < 20 ? 1.0f : -1.0f;
     float sy = corner.y < 20 ? 1.0f : -1.0f;
-    c.StrokePolyline({{corner.x + sx * 9, corner.y}, corner, {corner.x, corner.y + sy * 9}}, 2.2f, Solid(bright));
+    c.StrokePolyline({{corner.x + sx * 9, corner.y}, corner, {corner.x, corner.y + sy * 9}}, 2.2f,
+                     Solid(bright));
   }
   for (int i = 0; i < height; ++i) {
     float x = 20 + 7.0f * (static_cast<float>(i) - static_cast<float>(height - 1) / 2);

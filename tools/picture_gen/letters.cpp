@@ -11,7 +11,8 @@ using Stroke = std::vector<Point>;
 const std::map<char, std::vector<Stroke>>& Glyphs() {
   static const std::map<char, std::vector<Stroke>> glyphs = {
       {'A', {{{0, 6}, {2, 0}, {4, 6}}, {{0.8f, 3.8f}, {3.2f, 3.8f}}}},
-      {'B', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}, {{3, 3}, {4, 4}, {4, 5}, {3, 6}, {0, 6}}}},
+      {'B',
+       {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}, {{3, 3}, {4, 4}, {4, 5}, {3, 6}, {0, 6}}}},
       {'C', {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {3, 6}, {4, 5}}}},
       {'D', {{{0, 0}, {0, 6}, {2.5f, 6}, {4, 4.5f}, {4, 1.5f}, {2.5f, 0}, {0, 0}}}},
       {'E', {{{4, 0}, {0, 0}, {0, 6}, {4, 6}}, {{0, 3}, {3, 3}}}},
@@ -26,9 +27,12 @@ const std::map<char, std::vector<Stroke>>& Glyphs() {
       {'N', {{{0, 6}, {0, 0}, {4, 6}, {4, 0}}}},
       {'O', {{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}}}},
       {'P', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2.2f}, {3, 3.2f}, {0, 3.2f}}}},
-      {'Q', {{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}}, {{2.6f, 4.6f}, {4.2f, 6.4f}}}},
+      {'Q',
+       {{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}},
+        {{2.6f, 4.6f}, {4.2f, 6.4f}}}},
       {'R', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2.2f}, {3, 3.2f}, {0, 3.2f}}, {{2, 3.2f}, {4, 6}}}},
-      {'S', {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 3}, {3, 3}, {4, 4}, {4, 5}, {3, 6}, {1, 6}, {0, 5}}}},
+      {'S',
+       {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 3}, {3, 3}, {4, 4}, {4, 5}, {3, 6}, {1, 6}, {0, 5}}}},
       {'T', {{{0, 0}, {4, 0}}, {{2, 0}, {2, 6}}}},
       {'U', {{{0, 0}, {0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 0}}}},
       {'V', {{{0, 0}, {2, 6}, {4, 0}}}},
@@ -43,14 +47,17 @@ const std::map<char, std::vector<Stroke>>& Glyphs() {
   return glyphs;
 }
 
-float Advance(char c) { return c == ' ' ? 3.0f : 5.6f; }
+float Advance(char c) {
+  return c == ' ' ? 3.0f : 5.6f;
+}
 
 }  // namespace
 
 float LettersWidth(const std::string& text, float height) {
   float unit = height / 6;
   float width = 0;
-  for (char c : text) width += Advance(c) * unit;
+  for (char c : text)
+    width += Advance(c) * unit;
   return text.empty() ? 0 : width - 1.6f * unit;
 }
 
@@ -63,7 +70,8 @@ void DrawLetters(Canvas& canvas, const std::string& text, float x, float y, floa
     if (found != Glyphs().end()) {
       for (const Stroke& stroke : found->second) {
         std::vector<Point> points;
-        for (const Point& p : stroke) points.push_back({pen + p.x * unit, y + p.y * unit});
+        for (const Point& p : stroke)
+          points.push_back({pen + p.x * unit, y + p.y * unit});
         canvas.StrokePolyline(points, weight, paint);
       }
     }

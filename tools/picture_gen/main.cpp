@@ -4,9 +4,14 @@
 //
 // The pictures are drawn in memory and are the same on every run. Japanese lines inside
 // pictures are rendered with the media kit's font; everything else is shapes.
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kit/kit.h"
 #include "picture_gen/figures.h"
@@ -21,14 +26,17 @@ struct Writer {
   fs::path root;
   int written = 0;
   int failed = 0;
+  std::mutex lock;  // one file written at a time; the drawing runs in parallel
 
   void Save(const std::string& relative, const Canvas& canvas) {
+    std::vector<std::uint32_t> pixels = canvas.ToArgb();
+    std::lock_guard<std::mutex> hold(lock);
     fs::path file = root / relative;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     bool jpeg = file.extension() == ".jpg";
-    bool ok = jpeg ? tsumiki::WriteJpeg(file, canvas.Width(), canvas.Height(), canvas.ToArgb(), 92)
-                   : tsumiki::WritePng(file, canvas.Width(), canvas.Height(), canvas.ToArgb());
+    bool ok = jpeg ? tsumiki::WriteJpeg(file, canvas.Width(), canvas.Height(), pixels, 92)
+                   : tsumiki::WritePng(file, canvas.Width(), canvas.Height(), pixels);
     if (ok) {
       ++written;
     } else {
@@ -37,6 +45,21 @@ struct Writer {
     }
   }
 };
+
+// Draws and saves the pictures on every core. Each job only reads shared constant data (the
+// cast), so the output does not depend on the order in which the jobs run.
+void RunAll(const std::vector<std::function<void()>>& jobs) {
+  std::atomic<std::size_t> next{0};
+  unsigned workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < workers; ++i)
+    threads.emplace_back([&] {
+      for (std::size_t job = next++; job < jobs.size(); job = next++)
+        jobs[job]();
+    });
+  for (std::thread& t : threads)
+    t.join();
+}
 
 std::string ThreeDigits(int n) {
   char name[16];
@@ -102,32 +125,44 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: picture_gen OUTPUT_FOLDER\n");
     return 2;
   }
-  Writer out{fs::path(argv[1]) / "pict"};
+  Writer out;
+  out.root = fs::path(argv[1]) / "pict";
 
-  for (int t = 0; t < kTileKinds; ++t) out.Save(ThreeDigits(t) + ".jpg", Tile(t));
+  std::vector<std::function<void()>> jobs;
+  auto job = [&](std::string name, std::function<Canvas()> draw) {
+    jobs.push_back([&out, name = std::move(name), draw = std::move(draw)] { out.Save(name, draw()); });
+  };
+  // The largest first, so that no core is left with a big sheet at the end.
+  job("effects/hibana.png", SparksSheet);
+  job("effects/rain.png", RainSheet);
+  job("effects/youwin.png", WinSheet);
   for (const Character& who : Cast()) {
-    out.Save("manpic/" + who.base + "s.png", SpriteSheet(who));
-    out.Save("manpic/" + who.base + "i.jpg", Portrait(who));
-    out.Save("manpic/" + who.base + "cutin.jpg", CutIn(who));
+    job("manpic/" + who.base + "cutin.jpg", [&who] { return CutIn(who); });
+    job("manpic/" + who.base + "s.png", [&who] { return SpriteSheet(who); });
+    job("manpic/" + who.base + "i.jpg", [&who] { return Portrait(who); });
   }
-  out.Save("SWIN.png", DialogueWindow());
-  out.Save("choiceup.png", ChoiceFrame(0));
-  out.Save("choicecenter.png", ChoiceFrame(1));
-  out.Save("choicedown.png", ChoiceFrame(2));
-  out.Save("choicecursor.png", ChoiceCursor());
-  out.Save("SstatusW.png", StatusWindow());
-  out.Save("battlemap.jpg", BattleBackground());
-  for (int h = 1; h <= 3; ++h) out.Save("step" + std::to_string(h) + ".jpg", StepBlock(h));
-  for (int h = 0; h <= 3; ++h) out.Save("pointer" + std::to_string(h) + ".png", Pointer(h));
-  for (int n : EffectNumbers()) out.Save("effects/" + std::to_string(n) + ".png", EffectSheet(n));
-  out.Save("effects/hibana.png", SparksSheet());
-  out.Save("effects/rain.png", RainSheet());
-  out.Save("effects/youwin.png", WinSheet());
+  for (int t = 0; t < kTileKinds; ++t)
+    job(ThreeDigits(t) + ".jpg", [t] { return Tile(t); });
+  job("SWIN.png", DialogueWindow);
+  job("choiceup.png", [] { return ChoiceFrame(0); });
+  job("choicecenter.png", [] { return ChoiceFrame(1); });
+  job("choicedown.png", [] { return ChoiceFrame(2); });
+  job("choicecursor.png", ChoiceCursor);
+  job("SstatusW.png", StatusWindow);
+  job("battlemap.jpg", BattleBackground);
+  for (int h = 1; h <= 3; ++h)
+    job("step" + std::to_string(h) + ".jpg", [h] { return StepBlock(h); });
+  for (int h = 0; h <= 3; ++h)
+    job("pointer" + std::to_string(h) + ".png", [h] { return Pointer(h); });
+  for (int n : EffectNumbers())
+    job("effects/" + std::to_string(n) + ".png", [n] { return EffectSheet(n); });
+  RunAll(jobs);
+  // The kit's font renders the Japanese lines of the all-clear picture, on this thread alone.
   {
     KitText text;
     out.Save("clear!.jpg", AllClear([&](const std::string& line, int size, Rgba colour, Rgba edge) {
-      return text.Render(line, size, colour, edge);
-    }));
+               return text.Render(line, size, colour, edge);
+             }));
   }
   std::printf("picture_gen: %d pictures in %s\n", out.written, out.root.string().c_str());
   return out.failed == 0 ? 0 : 1;

@@ -14,13 +14,13 @@ namespace picture_gen {
 constexpr int kTileKinds = 24;
 Canvas Tile(int number);
 
-Canvas DialogueWindow();        // "pict\SWIN.png", 640 x 100, under the dialogue at (0, 380)
-Canvas ChoiceFrame(int part);   // 0 top, 1 middle, 2 bottom option: 260 x 30
-Canvas ChoiceCursor();          // 250 x 30, drawn 7 pixels into the highlighted frame
-Canvas StatusWindow();          // "pict\SstatusW.png", 240 x 480 at (400, 0)
-Canvas BattleBackground();      // "pict\battlemap.jpg", 400 x 440 at (0, 40)
-Canvas StepBlock(int height);   // "pict\step%d.jpg", 40 x (40 + 10 height)
-Canvas Pointer(int height);     // "pict\pointer%d.png", 40 x 40
+Canvas DialogueWindow();       // "pict\SWIN.png", 640 x 100, under the dialogue at (0, 380)
+Canvas ChoiceFrame(int part);  // 0 top, 1 middle, 2 bottom option: 260 x 30
+Canvas ChoiceCursor();         // 250 x 30, drawn 7 pixels into the highlighted frame
+Canvas StatusWindow();         // "pict\SstatusW.png", 240 x 480 at (400, 0)
+Canvas BattleBackground();     // "pict\battlemap.jpg", 400 x 440 at (0, 40)
+Canvas StepBlock(int height);  // "pict\step%d.jpg", 40 x (40 + 10 height)
+Canvas Pointer(int height);    // "pict\pointer%d.png", 40 x 40
 
 // Effect sheets "pict\effects\%d.png": seven frames of 120 x 120 side by side.
 Canvas EffectSheet(int number);

@@ -14,7 +14,8 @@ constexpr int kTile = 40;
 template <typename F>
 void Wrapped(F draw, float x, float y) {
   for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) draw(x + 40.0f * static_cast<float>(dx), y + 40.0f * static_cast<float>(dy));
+    for (int dx = -1; dx <= 1; ++dx)
+      draw(x + 40.0f * static_cast<float>(dx), y + 40.0f * static_cast<float>(dy));
 }
 
 void Grass(Canvas& c, std::uint32_t seed = 11) {
@@ -28,8 +29,11 @@ void Grass(Canvas& c, std::uint32_t seed = 11) {
     float x = rng.Uniform(0, 40), y = rng.Uniform(0, 40);
     float lean = rng.Uniform(-1.2f, 1.2f);
     Rgba blade = rng.Below(3) == 0 ? Rgb(0x86C25A) : Rgb(0x3E7A2A);
-    Wrapped([&](float px, float py) { c.StrokeSegment({px, py}, {px + lean, py - 3.2f}, 0.8f, Solid(WithAlpha(blade, 0.8f))); },
-            x, y);
+    Wrapped(
+        [&](float px, float py) {
+          c.StrokeSegment({px, py}, {px + lean, py - 3.2f}, 0.8f, Solid(WithAlpha(blade, 0.8f)));
+        },
+        x, y);
   }
 }
 
@@ -86,7 +90,8 @@ void Water(Canvas& c) {
     float w = rng.Uniform(5, 10);
     Wrapped(
         [&](float px, float py) {
-          c.StrokePolyline({{px, py}, {px + w * 0.5f, py - 1.3f}, {px + w, py}}, 1.0f, Solid(Rgb(0xBCE0F8, 0.6f)));
+          c.StrokePolyline({{px, py}, {px + w * 0.5f, py - 1.3f}, {px + w, py}}, 1.0f,
+                           Solid(Rgb(0xBCE0F8, 0.6f)));
         },
         x, y);
   }
@@ -142,7 +147,8 @@ void WallWindow(Canvas& c) {
   c.FillRect(12, 18.3f, 28, 19.7f, Solid(Rgb(0x5A3A24)));
   c.StrokeSegment({13.5f, 16}, {17, 12.5f}, 1.2f, Solid(Rgb(0xFFFFFF, 0.6f)));
   c.FillRect(9, 28.5f, 31, 31, Solid(Rgb(0x7A5A3A)));
-  for (float x : {12.5f, 16.5f, 23.5f, 27.5f}) c.FillEllipse(x, 28, 2, 1.6f, Solid(Rgb(0xE05A6A)));
+  for (float x : {12.5f, 16.5f, 23.5f, 27.5f})
+    c.FillEllipse(x, 28, 2, 1.6f, Solid(Rgb(0xE05A6A)));
 }
 
 void WallDoor(Canvas& c) {
@@ -161,7 +167,8 @@ void WallDoor(Canvas& c) {
   }
   door.push_back({27, 35});
   c.FillPolygon(door, Linear({13, 0}, Rgb(0xA8703A), {27, 0}, Rgb(0x6A4220)));
-  for (float x : {16.5f, 20.0f, 23.5f}) c.StrokeSegment({x, 11}, {x, 35}, 0.6f, Solid(Rgb(0x4A2A14, 0.7f)));
+  for (float x : {16.5f, 20.0f, 23.5f})
+    c.StrokeSegment({x, 11}, {x, 35}, 0.6f, Solid(Rgb(0x4A2A14, 0.7f)));
   c.FillEllipse(24.5f, 25, 1.2f, 1.2f, Ball({24.5f, 25}, 1.2f, 1.2f, Rgb(0xE0C050)));
   c.FillRect(10, 35, 30, 40, Linear({0, 35}, Rgb(0xA8A090), {0, 40}, Rgb(0x6A645A)));
 }
@@ -233,7 +240,8 @@ void Fence(Canvas& c) {
   c.FillRect(0, 28, 40, 29.5f, Solid(Rgb(0x000000, 0.2f)));
   for (float x : {6.0f, 26.0f}) {
     c.FillRect(x + 1, 33, x + 6, 35, Solid(Rgb(0x000000, 0.25f)));
-    c.FillRoundRect(x, 9, x + 5, 34, 1.2f, Linear({x, 0}, Lighter(wood, 0.15f), {x + 5, 0}, Darker(wood, 0.35f)));
+    c.FillRoundRect(x, 9, x + 5, 34, 1.2f,
+                    Linear({x, 0}, Lighter(wood, 0.15f), {x + 5, 0}, Darker(wood, 0.35f)));
     c.FillPolygon({{x, 10}, {x + 2.5f, 7}, {x + 5, 10}}, Solid(Lighter(wood, 0.1f)));
   }
 }
@@ -244,8 +252,8 @@ void Well(Canvas& c) {
   c.FillEllipse(20, 22, 15, 13, Ball({20, 22}, 15, 13, Rgb(0x9A968C), 0.4f));
   for (int i = 0; i < 12; ++i) {
     float a = 6.2831853f * static_cast<float>(i) / 12;
-    c.StrokeSegment({20 + 10 * std::cos(a), 22 + 8.6f * std::sin(a)}, {20 + 15 * std::cos(a), 22 + 13 * std::sin(a)},
-                    0.6f, Solid(Rgb(0x4A4840, 0.8f)));
+    c.StrokeSegment({20 + 10 * std::cos(a), 22 + 8.6f * std::sin(a)},
+                    {20 + 15 * std::cos(a), 22 + 13 * std::sin(a)}, 0.6f, Solid(Rgb(0x4A4840, 0.8f)));
   }
   c.FillEllipse(20, 22, 10, 8.6f, Radial({20, 24}, 10, Rgb(0x102840), Rgb(0x2A5A80)));
   c.FillEllipse(17, 20, 3, 1.2f, Solid(Rgb(0xFFFFFF, 0.35f)));
@@ -325,7 +333,8 @@ void Crates(Canvas& c) {
   c.StrokeSegment({4, 10}, {22, 32}, 1.4f, Solid(Rgb(0x6A4420)));
   c.StrokeSegment({22, 10}, {4, 32}, 1.4f, Solid(Rgb(0x6A4420)));
   c.FillEllipse(29, 22, 8, 9, Ball({29, 22}, 8, 9, Rgb(0x8A5A2A), 0.4f));
-  for (float y : {16.0f, 28.0f}) c.StrokeSegment({21.5f, y}, {36.5f, y}, 1.3f, Solid(Rgb(0x4A4A4A)));
+  for (float y : {16.0f, 28.0f})
+    c.StrokeSegment({21.5f, y}, {36.5f, y}, 1.3f, Solid(Rgb(0x4A4A4A)));
   c.FillEllipse(29, 21, 5, 5.5f, Solid(Rgb(0x6A4220, 0.6f)));
 }
 
@@ -360,7 +369,8 @@ void Boat(Canvas& c) {
   c.FillPolygon(hull, Linear({0, 13}, Rgb(0xB07A44), {0, 27}, Rgb(0x6A4220)));
   c.FillPolygon({{7, 20}, {11.5f, 15.5f}, {28.5f, 15.5f}, {34, 20}, {28.5f, 24.5f}, {11.5f, 24.5f}},
                 Solid(Rgb(0x8A5A2E)));
-  for (float x : {15.0f, 25.0f}) c.FillRect(x - 1.5f, 15.5f, x + 1.5f, 24.5f, Solid(Rgb(0xC08A50)));
+  for (float x : {15.0f, 25.0f})
+    c.FillRect(x - 1.5f, 15.5f, x + 1.5f, 24.5f, Solid(Rgb(0xC08A50)));
   c.StrokePolyline(hull, 0.8f, Solid(Rgb(0x3A2410)), true);
 }
 
@@ -371,7 +381,8 @@ void Tower(Canvas& c) {
   c.FillEllipse(20, 20, 12, 12, Ball({20, 20}, 12, 12, Rgb(0xC83A30), 0.4f));
   for (int i = 0; i < 8; ++i) {
     float a = 6.2831853f * static_cast<float>(i) / 8;
-    c.StrokeSegment({20, 20}, {20 + 12 * std::cos(a), 20 + 12 * std::sin(a)}, 0.6f, Solid(Rgb(0x7A1A14, 0.7f)));
+    c.StrokeSegment({20, 20}, {20 + 12 * std::cos(a), 20 + 12 * std::sin(a)}, 0.6f,
+                    Solid(Rgb(0x7A1A14, 0.7f)));
   }
   c.FillEllipse(20, 20, 5, 5, Radial({20, 20}, 5, Rgb(0xFFFFE0), Rgb(0xF8C040)));
   c.FillEllipse(20, 20, 12, 12, Radial({20, 20}, 12, Rgb(0xFFF0A0, 0.3f), Rgb(0xFFF0A0, 0)), Blend::Add);
@@ -395,31 +406,80 @@ void Grave(Canvas& c) {
 Canvas Tile(int number) {
   Canvas c(kTile, kTile, Rgb(0x000000));
   switch (number) {
-    case 0: Grass(c); break;
-    case 1: Cobbles(c); break;
-    case 2: Planks(c); break;
-    case 3: Water(c); break;
-    case 4: Tree(c); break;
-    case 5: Pine(c); break;
-    case 6: WallWindow(c); break;
-    case 7: WallDoor(c); break;
-    case 8: Roof(c, Rgb(0xC04A34), 121); break;
-    case 9: Roof(c, Rgb(0x4A6A9A), 123); break;
-    case 10: StoneWall(c); break;
-    case 11: Flowers(c); break;
-    case 12: Fence(c); break;
-    case 13: Well(c); break;
-    case 14: Rock(c); break;
-    case 15: Fountain(c); break;
-    case 16: Stall(c); break;
-    case 17: Crates(c); break;
-    case 18: Hedge(c); break;
-    case 19: Roof(c, Rgb(0x3A8A70), 125); break;
-    case 20: Lamp(c); break;
-    case 21: Boat(c); break;
-    case 22: Tower(c); break;
-    case 23: Grave(c); break;
-    default: break;
+    case 0:
+      Grass(c);
+      break;
+    case 1:
+      Cobbles(c);
+      break;
+    case 2:
+      Planks(c);
+      break;
+    case 3:
+      Water(c);
+      break;
+    case 4:
+      Tree(c);
+      break;
+    case 5:
+      Pine(c);
+      break;
+    case 6:
+      WallWindow(c);
+      break;
+    case 7:
+      WallDoor(c);
+      break;
+    case 8:
+      Roof(c, Rgb(0xC04A34), 121);
+      break;
+    case 9:
+      Roof(c, Rgb(0x4A6A9A), 123);
+      break;
+    case 10:
+      StoneWall(c);
+      break;
+    case 11:
+      Flowers(c);
+      break;
+    case 12:
+      Fence(c);
+      break;
+    case 13:
+      Well(c);
+      break;
+    case 14:
+      Rock(c);
+      break;
+    case 15:
+      Fountain(c);
+      break;
+    case 16:
+      Stall(c);
+      break;
+    case 17:
+      Crates(c);
+      break;
+    case 18:
+      Hedge(c);
+      break;
+    case 19:
+      Roof(c, Rgb(0x3A8A70), 125);
+      break;
+    case 20:
+      Lamp(c);
+      break;
+    case 21:
+      Boat(c);
+      break;
+    case 22:
+      Tower(c);
+      break;
+    case 23:
+      Grave(c);
+      break;
+    default:
+      break;
   }
   return c;
 }

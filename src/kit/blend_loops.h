@@ -1,0 +1,24 @@
+// Hand-written loops for the draws where pixman has no fast path and the game draws every frame.
+// Each is measured against pixman and memcpy in bench/kit.cpp.
+#pragma once
+
+#include <cstdint>
+
+namespace tsumiki::kit {
+
+// out[i] = sourceRow[columns[i]] | forceAlpha: one row of a nearest-pixel scaled draw.
+void Gather(std::uint32_t* out, const std::uint32_t* sourceRow, const int* columns, int count,
+            std::uint32_t forceAlpha);
+
+// dst[i] += src[i], each byte saturating at 255. With Gather, a scaled additive draw adds each
+// gathered row to the rows it covers straight away; pixman's scaled add takes a general path, and
+// gathering the whole picture first then adding it cost 2.5 x memcpy.
+void AddSaturated(std::uint32_t* dst, const std::uint32_t* src, int count);
+
+// Premultiplied src with red, green and blue scaled by tint/255 and alpha kept: blended over dst
+// when blend is set, else written opaque. pixman needs a component-alpha pass into a scratch
+// picture and a second pass to blend it (11 x memcpy for the game's dimmed 40 x 40 sprite).
+void DrawTinted(std::uint32_t* dst, const std::uint32_t* src, int count, int red, int green, int blue,
+                bool blend);
+
+}  // namespace tsumiki::kit
