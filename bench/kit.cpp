@@ -326,30 +326,25 @@ void TextCached_sdl(benchmark::State& state) {
   }
 }
 
-// The same line rendered anew every time (new texts, more of them than the cache holds).
-std::vector<std::string> FreshLines() {
-  std::vector<std::string> lines;
-  for (int i = 0; i < 4096; ++i)
-    lines.push_back(std::string(kLine).substr(0, 81) + std::to_string(i));
-  return lines;
+// The same line rendered anew every time: each iteration of every run draws a text not drawn
+// before, so no repetition finds it in the line cache.
+std::string FreshLine() {
+  static long long next = 0;
+  return std::string(kLine).substr(0, 81) + std::to_string(next++);
 }
 void TextUncached_kit(benchmark::State& state) {
   Bench& b = B();
-  std::vector<std::string> lines = FreshLines();
-  std::size_t n = 0;
   for (auto _ : state)
-    b.kit->DrawTextLine(10, 440, lines[n++ % lines.size()], 0xFFFFFF, 0);
+    b.kit->DrawTextLine(10, 440, FreshLine(), 0xFFFFFF, 0);
 }
 void TextUncached_memcpy(benchmark::State& state) {
   TextCached_memcpy(state);
 }
 void TextUncached_sdl(benchmark::State& state) {
   Bench& b = B();
-  std::vector<std::string> lines = FreshLines();
-  std::size_t n = 0;
   SDL_Color white = {255, 255, 255, 255};
   for (auto _ : state) {
-    SDL_Surface* line = TTF_RenderUTF8_Solid(b.font, lines[n++ % lines.size()].c_str(), white);
+    SDL_Surface* line = TTF_RenderUTF8_Solid(b.font, FreshLine().c_str(), white);
     SDL_Rect at = {10, 440, 0, 0};
     SDL_BlitSurface(line, nullptr, b.screen, &at);
     SDL_FreeSurface(line);

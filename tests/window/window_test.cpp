@@ -98,6 +98,28 @@ class WindowTest : public ::testing::Test {
     return false;
   }
 
+  // Focuses the window and sends keys with xdotool, beside the running frames, until done says so;
+  // sent again if a second after sending nothing came of it (a virtual display shared with other
+  // programs may hand the focus elsewhere in between). True when done.
+  template <typename Done>
+  bool SendUntil(const std::string& xdotoolArguments, Done done) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      std::future<int> sent = Beside(Focus() + " && xdotool " + xdotoolArguments);
+      for (int frame = 0; frame < kPatience; ++frame) {
+        bool finished = sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (finished && frame >= 60) break;
+        DrawFrame(frame);
+        closed = kit->PumpMessages() != 0 || closed;
+        if (done()) {
+          sent.get();
+          return true;
+        }
+      }
+      sent.get();
+    }
+    return false;
+  }
+
   void ExpectWindowShowsTheFrame() {
     std::vector<std::uint32_t> shown;
     ASSERT_TRUE(kit->ReadWindowPixels(shown));
@@ -144,20 +166,15 @@ TEST_F(WindowTest, NeverRunsFasterThanSixtyFramesASecond) {
 }
 
 TEST_F(WindowTest, HeldKeyReachesTheGameUntilReleased) {
-  std::future<int> press = Beside(Focus() + " && xdotool keydown Return");
-  EXPECT_TRUE(RunUntil([&] { return kit->IsKeyDown(kKeyEnter); })) << "Enter never arrived";
+  EXPECT_TRUE(SendUntil("keydown Return", [&] { return kit->IsKeyDown(kKeyEnter); }))
+      << "Enter never arrived";
   std::uint8_t keys[kKeyCount];
   kit->ReadKeyboard(keys);
   EXPECT_EQ(keys[kKeyEnter], 1);
   EXPECT_EQ(keys[kKeySpace], 0);
-  EXPECT_EQ(press.get(), 0);
-  std::future<int> release = Beside("xdotool keyup Return");
-  EXPECT_TRUE(RunUntil([&] { return !kit->IsKeyDown(kKeyEnter); })) << "Enter never let go";
-  EXPECT_EQ(release.get(), 0);
-  std::future<int> arrow = Beside("xdotool keydown Left");
-  EXPECT_TRUE(RunUntil([&] { return kit->IsKeyDown(kKeyLeft); }));
-  arrow.get();
-  Beside("xdotool keyup Left").get();
+  EXPECT_TRUE(SendUntil("keyup Return", [&] { return !kit->IsKeyDown(kKeyEnter); })) << "Enter never let go";
+  EXPECT_TRUE(SendUntil("keydown Left", [&] { return kit->IsKeyDown(kKeyLeft); }));
+  EXPECT_TRUE(SendUntil("keyup Left", [&] { return !kit->IsKeyDown(kKeyLeft); }));
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
@@ -177,25 +194,19 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
   EXPECT_TRUE(altSeen) << "the keys were sent to the window";
   EXPECT_FALSE(enterSeen) << "the Enter of Alt+Enter leaked into the game";
   EXPECT_TRUE(kit->WindowFullScreen());
-  std::future<int> f11 = Beside(Focus() + " && xdotool key F11");
-  EXPECT_TRUE(RunUntil([&] { return !kit->WindowFullScreen(); })) << "F11 toggles back";
-  f11.get();
+  EXPECT_TRUE(SendUntil("key F11", [&] { return !kit->WindowFullScreen(); })) << "F11 toggles back";
   // A plain Enter afterwards reaches the game again. (Focused anew each time: with no window
   // manager on the virtual display, nobody gives the focus back after a change of window state.)
-  std::future<int> press = Beside(Focus() + " && xdotool keydown Return");
-  EXPECT_TRUE(RunUntil([&] { return kit->IsKeyDown(kKeyEnter); }));
-  press.get();
-  Beside("xdotool keyup Return").get();
+  EXPECT_TRUE(SendUntil("keydown Return", [&] { return kit->IsKeyDown(kKeyEnter); }));
+  EXPECT_TRUE(SendUntil("keyup Return", [&] { return !kit->IsKeyDown(kKeyEnter); }));
 }
 
 TEST_F(WindowTest, F12SavesTheShownFrameAsPngAndSaysWhere) {
   CaptureStderr();
-  std::future<int> press = Beside(Focus() + " && xdotool key F12");
   fs::path shots = folder.Path() / "shots";
-  bool saved = RunUntil([&] {
+  bool saved = SendUntil("key F12", [&] {
     std::error_code ec;
-    return press.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
-           fs::is_directory(shots, ec) && !fs::is_empty(shots, ec);
+    return fs::is_directory(shots, ec) && !fs::is_empty(shots, ec);
   });
   std::string said = GetCapturedStderr();
   ASSERT_TRUE(saved) << said;
