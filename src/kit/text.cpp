@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <string>
@@ -172,7 +174,28 @@ std::unique_ptr<Mask> MaskOf(SDL_Surface* rendered) {
   return mask;
 }
 
+// A font file's bytes, read once a process and shared: FreeType reading glyphs through a file
+// does a seek and a read for each, a third of the time of rendering a new line.
+std::shared_ptr<const std::string> FontBytes(const std::string& file) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::weak_ptr<const std::string>> loaded;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (std::shared_ptr<const std::string> bytes = loaded[file].lock()) return bytes;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  auto bytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
+                                                   std::istreambuf_iterator<char>());
+  loaded[file] = bytes;
+  return bytes;
+}
+
+TTF_Font* OpenFontBytes(const std::shared_ptr<const std::string>& bytes, int size) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
+
 struct Font {
+  std::shared_ptr<const std::string> bytes;  // outlives both faces, which read from it
   TTF_Font* fill = nullptr;
   TTF_Font* edge = nullptr;  // outlined fonts only: the same face with a stroke
   int outline = 0;
@@ -227,7 +250,8 @@ struct TextRenderer::Impl {
                              bool italic, bool antialiased) {
     auto font = std::make_unique<Font>();
     font->antialiased = antialiased;
-    font->fill = TTF_OpenFont(file.c_str(), size);
+    font->bytes = FontBytes(file);
+    if (font->bytes) font->fill = OpenFontBytes(font->bytes, size);
     if (!font->fill) {
       std::fprintf(stderr, "tsumiki: font %s cannot be opened: %s\n", file.c_str(), TTF_GetError());
       return nullptr;
@@ -238,7 +262,7 @@ struct TextRenderer::Impl {
     TTF_SetFontStyle(font->fill, style);
     if (outlined) {
       font->outline = edgeSize > 0 ? edgeSize : std::max(1, (size + 12) / 24);
-      font->edge = TTF_OpenFont(file.c_str(), size);
+      font->edge = OpenFontBytes(font->bytes, size);
       if (font->edge) {
         TTF_SetFontStyle(font->edge, style);
         TTF_SetFontOutline(font->edge, font->outline);
