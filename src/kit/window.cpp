@@ -14,6 +14,7 @@
 #include "kit/keyboard_map.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "kit/surface.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "kit/surface.h"
-
 namespace tsumiki::kit {
+
+struct Surface;
 
 class Window {
  public:

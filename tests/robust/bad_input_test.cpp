@@ -47,21 +47,22 @@ class BadInput : public ::testing::Test {
     options.input = [](int) { return FrameInput{}; };
     kit = std::make_unique<Kit>(std::move(options));
     if (kit->PlatformInit() < 0) throw std::runtime_error("headless kit did not start");
+    mapImage = kit->CreateOffscreenImage(kMapImageSize, kMapImageSize, 0);
   }
 
   Load Run(const LoaderUnderTest& loader, std::string_view bytes) {
     Load result;
     Game game(*kit);
-    PrepareGame(game);
+    PrepareGame(game, mapImage);
     result.run = RunGuarded([&] { result.kept = loader.load(game, bytes); }, 20s);
     for (const Diagnostic& d : game.warnings.All())
       if (d.file == loader.gameName) result.warnings.push_back(d);
-    kit->ReleaseImage(game.city.mapImage, 0);
     return result;
   }
 
   TempGameFolder folder;
   std::unique_ptr<Kit> kit;
+  int mapImage = 0;  // shared by the games of a test: each load paints it anew
 };
 
 std::string Lines(std::string_view bytes, std::string_view lineEnd) {

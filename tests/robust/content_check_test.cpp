@@ -2,6 +2,7 @@
 // each broken fixture named where it stands, and the exit codes of the program.
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,18 @@ TEST(ContentCheck, TheProgramPrintsWhatTheCheckFindsAndExitsByIt) {
     EXPECT_EQ(checked.exitCode, c.exitCode) << checked.Listed();
     EXPECT_EQ(checked.lines, c.lines);
   }
+}
+
+TEST(ContentCheck, ANamedPipeForADataFileIsReportedNotWaitedOn) {
+  // Read as a file, a pipe would keep the checker waiting for a writer for ever.
+  TempGameFolder folder;
+  WriteCleanGame(folder);
+  std::filesystem::remove(folder.FilePath("data\\city2.txt"));
+  ASSERT_EQ(::mkfifo(folder.FilePath("data\\city2.txt").c_str(), 0644), 0);
+  Checked checked = CheckWithProgram({folder.Path().string()});
+  EXPECT_EQ(checked.exitCode, 1);
+  ASSERT_EQ(checked.lines.size(), 1u) << checked.Listed();
+  EXPECT_EQ(checked.lines[0].rfind("data\\city2.txt: ", 0), 0u) << checked.Listed();
 }
 
 TEST(ContentCheck, AFolderThatCannotBeListedExitsWithTwo) {

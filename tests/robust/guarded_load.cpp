@@ -16,11 +16,11 @@
 #endif
 #endif
 
+#ifndef TSUMIKI_NO_ALLOCATION_METER
 namespace {
 std::atomic<std::size_t> bytesAllocated{0};
 }
 
-#ifndef TSUMIKI_NO_ALLOCATION_METER
 void* operator new(std::size_t size) {
   bytesAllocated.fetch_add(size, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -48,7 +48,9 @@ namespace tsumiki::testing {
 GuardedRun RunGuarded(const std::function<void()>& work, std::chrono::seconds limit,
                       const std::function<void()>& unblock) {
   GuardedRun run;
+#ifndef TSUMIKI_NO_ALLOCATION_METER
   std::size_t before = bytesAllocated.load();
+#endif
   std::future<void> done = std::async(std::launch::async, work);
   if (done.wait_for(limit) == std::future_status::ready) {
     done.get();

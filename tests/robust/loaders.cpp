@@ -316,9 +316,10 @@ std::string WithToken(std::string_view bytes, const SampleToken& token, std::str
   return out;
 }
 
-void PrepareGame(Game& game) {
+void PrepareGame(Game& game, int mapImage) {
   game.warnings.quiet = true;
-  game.city.mapImage = game.kit.CreateOffscreenImage(kMapImageSize, kMapImageSize, 0);
+  game.city.mapImage =
+      mapImage != 0 ? mapImage : game.kit.CreateOffscreenImage(kMapImageSize, kMapImageSize, 0);
 }
 
 }  // namespace tsumiki::testing

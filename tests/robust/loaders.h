@@ -62,7 +62,8 @@ std::vector<SampleToken> Tokens(std::string_view bytes, std::size_t skip = 0);
 // Replaces one token's bytes.
 std::string WithToken(std::string_view bytes, const SampleToken& token, std::string_view replacement);
 
-// Makes a game ready for one load: quiet warnings and the map image made, as start-up leaves them.
-void PrepareGame(Game& game);
+// Makes a game ready for one load as start-up leaves it: quiet warnings and a map image, made
+// here unless one of the same kit is given (making 2040 x 2040 pixels for every load is slow).
+void PrepareGame(Game& game, int mapImage = 0);
 
 }  // namespace tsumiki::testing

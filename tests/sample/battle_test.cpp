@@ -14,6 +14,17 @@
 #include "sample/sample_game.h"
 #include "support/test_game.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SAMPLE_UNDER_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SAMPLE_UNDER_SANITIZERS 1
+#endif
+#endif
+#ifndef SAMPLE_UNDER_SANITIZERS
+#define SAMPLE_UNDER_SANITIZERS 0
+#endif
+
 namespace fs = std::filesystem;
 
 namespace tsumiki::testing {
@@ -159,6 +170,12 @@ INSTANTIATE_TEST_SUITE_P(AllEighteen, SampleBattle, ::testing::Range(1, 19),
 class SampleBattleLater : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(SampleBattleLater, IsWonWhateverTheRoundCounterWhenItStarts) {
+#if SAMPLE_UNDER_SANITIZERS
+  // Whether a battle can be won is a property of the data, which the normal build checks; under
+  // the sanitizers the 90 runs would take longer than the rest of the suites together, and
+  // SampleBattle already plays every battle there through the same code.
+  GTEST_SKIP() << "a property of the data: checked by the normal build";
+#endif
   auto [number, roundCounter] = GetParam();
   TempGameFolder played;
   CopySampleGame(played.Path());
