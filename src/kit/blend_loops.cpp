@@ -1,6 +1,9 @@
 #include "kit/blend_loops.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TSUMIKI_X86 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -51,7 +54,77 @@ inline __m128i SpreadAlpha(__m128i pixels) {
 }
 #endif
 
+inline std::uint32_t OverOne(std::uint32_t d, std::uint32_t s) {
+  std::uint32_t keep = 255 - (s >> 24);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::uint32_t sum = ((s >> shift) & 0xFF) + MultiplyChannel((d >> shift) & 0xFF, keep);
+    out |= (sum > 255 ? 255u : sum) << shift;
+  }
+  return out;
+}
+
+#if defined(TSUMIKI_X86)
+// Eight pixels at a time; groups wholly clear or wholly opaque (most of a sprite) skip the blend.
+__attribute__((target("avx2"))) void BlendOverAvx2(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i by257 = _mm256_set1_epi16(257);
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // The alpha byte of each 16-bit-widened pixel, to all four of its lanes (within each 128-bit half).
+  const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1,
+                                          6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i alpha = _mm256_and_si256(s, alphaBits);
+    __m256i* at = reinterpret_cast<__m256i*>(dst + i);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1) {
+      _mm256_storeu_si256(at, s);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+    __m256i d = _mm256_loadu_si256(at);
+    __m256i sLow = _mm256_unpacklo_epi8(s, zero), sHigh = _mm256_unpackhi_epi8(s, zero);
+    __m256i keepLow = _mm256_sub_epi16(full, _mm256_shuffle_epi8(sLow, spread));
+    __m256i keepHigh = _mm256_sub_epi16(full, _mm256_shuffle_epi8(sHigh, spread));
+    __m256i dLow = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keepLow);
+    __m256i dHigh = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keepHigh);
+    dLow = _mm256_mulhi_epu16(_mm256_add_epi16(dLow, half), by257);
+    dHigh = _mm256_mulhi_epu16(_mm256_add_epi16(dHigh, half), by257);
+    _mm256_storeu_si256(at, _mm256_adds_epu8(_mm256_packus_epi16(dLow, dHigh), s));
+  }
+  for (; i < count; ++i)
+    dst[i] = OverOne(dst[i], src[i]);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
+
+bool BlendOverIsFast() {
+#if defined(TSUMIKI_X86)
+  return HasAvx2();
+#else
+  return false;
+#endif
+}
+
+void BlendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
+#if defined(TSUMIKI_X86)
+  if (HasAvx2()) {
+    BlendOverAvx2(dst, src, count);
+    return;
+  }
+#endif
+  for (int i = 0; i < count; ++i)
+    dst[i] = OverOne(dst[i], src[i]);
+}
 
 void Gather(std::uint32_t* out, const std::uint32_t* sourceRow, const int* columns, int count,
             std::uint32_t forceAlpha) {

@@ -151,6 +151,11 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
     return Row(*pixelsFrom, fromX, fromY + r);
   };
 
+  if (state.blendMode == 0 && bright && blendAlpha && BlendOverIsFast()) {
+    for (int r = 0; r < height; ++r)
+      BlendOver(Row(target, x0, y0 + r), sourceRow(r), width);
+    return;
+  }
   if (state.blendMode == 0 && !bright) {
     for (int r = 0; r < height; ++r)
       DrawTinted(Row(target, x0, y0 + r), sourceRow(r), width, state.red, state.green, state.blue,

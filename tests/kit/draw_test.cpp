@@ -398,6 +398,63 @@ TEST_F(DrawTest, StretchedDrawTakesTheSourcePixelUnderEachDestinationCentre) {
     ASSERT_EQ(kit->PixelAt(kBackBuffer, x, 0), StripeColor(9 - x, 0)) << "mirrored " << x;
 }
 
+// x * y / 255, rounded to nearest.
+std::uint32_t Scale255(std::uint32_t x, std::uint32_t y) {
+  return (x * y + 127) / 255;
+}
+
+// Straight-alpha source, its colour first scaled by tint (0x00RRGGBB of 0..255 factors), over an
+// opaque background, worked out per channel the long way.
+std::uint32_t OverOpaque(std::uint32_t source, std::uint32_t background, std::uint32_t tint = 0xFFFFFF) {
+  std::uint32_t a = source >> 24, out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    std::uint32_t s = (source >> shift) & 0xFF, d = (background >> shift) & 0xFF, t = (tint >> shift) & 0xFF;
+    out |= (Scale255(Scale255(s, a), t) + Scale255(d, 255 - a)) << shift;
+  }
+  return out;
+}
+
+// Runs of eight wholly opaque, eight wholly clear, then every alpha with colours that differ in
+// each channel: a blend that mixes up pixels or channels, or skips a run wrongly, shows here.
+std::uint32_t VariedColor(int x, int y) {
+  std::uint32_t alpha = x < 8 ? 255u : x < 16 ? 0u : static_cast<std::uint32_t>((x * 37 + y * 11) % 256);
+  return alpha << 24 | static_cast<std::uint32_t>((x * 53 + y) % 256) << 16 |
+         static_cast<std::uint32_t>((x * 17 + 90) % 256) << 8 |
+         static_cast<std::uint32_t>((y * 29 + x) % 256);
+}
+
+std::uint32_t GroundColor(int x, int y) {
+  return 0xFF000000u | static_cast<std::uint32_t>((x * 3 + y * 7) % 256) << 16 |
+         static_cast<std::uint32_t>((x * 11) % 256) << 8 | static_cast<std::uint32_t>((y * 13 + 5) % 256);
+}
+
+TEST_F(DrawTest, EveryPixelOfABlendFollowsTheOverRule) {
+  WritePattern(folder, "pict\\varied.png", 67, 5, VariedColor);
+  WritePattern(folder, "pict\\ground.png", 67, 5, GroundColor);
+  int varied = kit->LoadImageFile("pict\\varied.png", 0);
+  int ground = kit->LoadImageFile("pict\\ground.png", 0);
+  struct Tint {
+    const char* what;
+    std::uint32_t tint;
+    int tolerance;  // stored premultiplied: rounding, once more when tinted
+  } const tints[] = {{"plain", 0xFFFFFF, 1}, {"dimmed per channel", 0x3280C8, 2}};
+  for (const Tint& c : tints) {
+    SCOPED_TRACE(c.what);
+    kit->DrawImage(3, 2, ground, 0);
+    kit->SetDrawBrightness(static_cast<int>(c.tint >> 16), static_cast<int>((c.tint >> 8) & 0xFF),
+                           static_cast<int>(c.tint & 0xFF));
+    kit->DrawImage(3, 2, varied, 1);
+    kit->SetDrawBrightness(255, 255, 255);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 67; ++x) {
+        SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
+        ASSERT_TRUE(NearColor(kit->PixelAt(kBackBuffer, 3 + x, 2 + y),
+                              OverOpaque(VariedColor(x, y), GroundColor(x, y), c.tint), c.tolerance));
+      }
+    }
+  }
+}
+
 TEST_F(DrawTest, MakeColorPacksRedGreenBlueWithBlackZero) {
   EXPECT_EQ(kit->MakeColor(0, 0, 0), 0u);
   EXPECT_EQ(kit->MakeColor(255, 0, 0), 0xFF0000u);
