@@ -11,13 +11,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CitySurvey city = SurveyCity(bytes);
   FUZZ_REQUIRE(city.width >= 0 && city.width <= 60 && city.height >= 0 && city.height <= 60);
   FUZZ_REQUIRE(city.tiles.size() <= static_cast<std::size_t>(city.width * city.height));
-  for (const SurveyedPerson& person : city.people) FUZZ_REQUIRE(person.routeX.size() == person.routeY.size());
+  for (const SurveyedPerson& person : city.people)
+    FUZZ_REQUIRE(person.routeX.size() == person.routeY.size());
   for (std::int32_t y = -1; y <= city.height; ++y)
-    for (std::int32_t x = -1; x <= city.width; ++x) city.TileAt(x, y);
+    for (std::int32_t x = -1; x <= city.width; ++x)
+      city.TileAt(x, y);
 
   ScenarioSurvey scenario = SurveyScenario(bytes);
-  for (const SurveyedStep& step : scenario.steps) FUZZ_REQUIRE(step.routeX.size() == step.routeY.size());
-  for (const NegativeCount& negative : scenario.negativeCounts) FUZZ_REQUIRE(negative.count.value < 0);
+  for (const SurveyedStep& step : scenario.steps)
+    FUZZ_REQUIRE(step.routeX.size() == step.routeY.size());
+  for (const NegativeCount& negative : scenario.negativeCounts)
+    FUZZ_REQUIRE(negative.count.value < 0);
 
   FUZZ_REQUIRE(SurveyRoster(bytes).size() <= 5);
   SurveySheet(bytes);

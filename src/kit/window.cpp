@@ -137,9 +137,13 @@ struct Window::Impl {
       std::fprintf(stderr, "tsumiki: cannot save a screenshot as %s: %s\n", file.c_str(), SDL_GetError());
   }
 
-  void ToggleFullScreen() {
-    bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // What was asked for, not what the window reports: with no window manager the request has no
+  // effect, and SDL's flag follows the window's state back and forth.
+  bool fullScreen = false;
+
+  void SetFullScreen(bool on) {
+    fullScreen = on;
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
 
   void ReadKeys() {
@@ -216,6 +220,7 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
     scale = std::clamp(std::min(usable.w * 9 / 10 / kWidth, usable.h * 9 / 10 / kHeight), 1, 4);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->fullScreen = fullScreen;
   impl->window = SDL_CreateWindow("Tsumiki", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                                   kHeight * scale, flags);
   if (!impl->window) {
@@ -272,9 +277,9 @@ bool Window::Pump() {
       case SDL_KEYDOWN:
         if (event.key.repeat) break;
         if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
-          d.ToggleFullScreen();
+          d.SetFullScreen(!d.fullScreen);
         } else if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
-          d.ToggleFullScreen();
+          d.SetFullScreen(!d.fullScreen);
           d.enterSwallowed = true;
         } else if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
           d.SaveScreenshot();
@@ -332,11 +337,11 @@ bool Window::ReadBack(std::uint32_t* pixels) {
 }
 
 bool Window::FullScreen() const {
-  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return impl_->fullScreen;
 }
 
 void Window::SetFullScreen(bool on) {
-  SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  impl_->SetFullScreen(on);
 }
 
 bool Window::UsesVsync() const {

@@ -28,7 +28,7 @@ class Window {
   // What the window shows of the frame, read back from its renderer, one pixel per frame pixel
   // (0xFFRRGGBB, 640 x 480 rows).
   bool ReadBack(std::uint32_t* pixels);
-  bool FullScreen() const;
+  bool FullScreen() const;  // as asked for by the game, F11 or Alt+Enter
   void SetFullScreen(bool on);
   // True when Present waits for the display's refresh, false when it paces itself.
   bool UsesVsync() const;

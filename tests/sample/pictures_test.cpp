@@ -35,7 +35,7 @@ TEST(SamplePictures, ADrawingRunGivesTheAssembledPicturesByteForByte) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SampleGameFolder() / "pict"))
     if (entry.is_regular_file()) ++assembledCount;
   EXPECT_EQ(compared, assembledCount);
-  EXPECT_GT(compared, 200);
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace

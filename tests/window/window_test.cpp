@@ -74,6 +74,10 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(kit->PlatformInit(), 0);
     picture = kit->LoadImageFile("picture.png", 0);
     ASSERT_GT(picture, 0);
+    // The first frame finds and opens the font: slow enough, in the sanitizer build, for keys sent
+    // meanwhile to come and go within one pump.
+    DrawFrame(0);
+    kit->PumpMessages();
   }
 
   void DrawFrame(int frame) {
@@ -178,19 +182,22 @@ TEST_F(WindowTest, HeldKeyReachesTheGameUntilReleased) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
-  std::future<int> toggle = Beside(
-      Focus() + " && xdotool keydown alt+Return && sleep 0.3 && xdotool keyup Return && xdotool keyup alt");
   bool enterSeen = false;
   bool altSeen = false;
-  for (int frame = 0; frame < 60 || toggle.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-       ++frame) {
-    ASSERT_LT(frame, kPatience);
-    DrawFrame(frame);
-    kit->PumpMessages();
-    enterSeen = enterSeen || kit->IsKeyDown(kKeyEnter);
-    altSeen = altSeen || kit->IsKeyDown(kKeyLeftAlt);
+  // Sent again while none of it arrived (the focus of a shared virtual display may be elsewhere).
+  for (int attempt = 0; attempt < 4 && !altSeen && !kit->WindowFullScreen(); ++attempt) {
+    std::future<int> toggle = Beside(
+        Focus() + " && xdotool keydown alt+Return && sleep 0.3 && xdotool keyup Return && xdotool keyup alt");
+    for (int frame = 0; frame < 60 || toggle.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+         ++frame) {
+      ASSERT_LT(frame, kPatience);
+      DrawFrame(frame);
+      kit->PumpMessages();
+      enterSeen = enterSeen || kit->IsKeyDown(kKeyEnter);
+      altSeen = altSeen || kit->IsKeyDown(kKeyLeftAlt);
+    }
+    EXPECT_EQ(toggle.get(), 0);
   }
-  EXPECT_EQ(toggle.get(), 0);
   EXPECT_TRUE(altSeen) << "the keys were sent to the window";
   EXPECT_FALSE(enterSeen) << "the Enter of Alt+Enter leaked into the game";
   EXPECT_TRUE(kit->WindowFullScreen());

@@ -14,8 +14,14 @@ Character Person(std::string base, Rgba theme, HumanLook look, Weapon weapon = W
   return c;
 }
 
-Character Foe(std::string base, Rgba theme, HumanLook look, Weapon weapon) {
+Character Member(std::string base, Rgba theme, HumanLook look, Weapon weapon) {
   Character c = Person(std::move(base), theme, look, weapon);
+  c.hasCutIn = true;
+  return c;
+}
+
+Character Foe(std::string base, Rgba theme, HumanLook look, Weapon weapon) {
+  Character c = Member(std::move(base), theme, look, weapon);
   c.enemy = true;
   return c;
 }
@@ -29,6 +35,8 @@ Character Beast(std::string base, Creature creature, Rgba body, Rgba detail, Rgb
   c.detail = detail;
   c.theme = theme;
   c.enemy = enemy;
+  c.hasFace = enemy;
+  c.hasCutIn = enemy;
   return c;
 }
 
@@ -52,7 +60,7 @@ std::vector<Character> MakeCast() {
   l.cape = true;
   l.capeColor = Rgb(0xC03A30);
   l.eyes = Rgb(0x3060A0);
-  cast.push_back(Person("ziz", Rgb(0x2C5AA8), l, Weapon::Sword));
+  cast.push_back(Member("ziz", Rgb(0x2C5AA8), l, Weapon::Sword));
   l = {};
   l.skin = kTan;
   l.hair = Rgb(0x9A4A22);
@@ -64,7 +72,7 @@ std::vector<Character> MakeCast() {
   l.bottom = Rgb(0x5A4030);
   l.accent = Rgb(0x8A5A30);
   l.eyes = Rgb(0x4A3020);
-  cast.push_back(Person("gald", Rgb(0xC06A20), l, Weapon::Axe));
+  cast.push_back(Member("gald", Rgb(0xC06A20), l, Weapon::Axe));
   l = {};
   l.hair = Rgb(0xE8C050);
   l.hairStyle = HairStyle::Ponytail;
@@ -74,7 +82,7 @@ std::vector<Character> MakeCast() {
   l.feminine = true;
   l.blush = true;
   l.eyes = Rgb(0x3A8A50);
-  cast.push_back(Person("mina", Rgb(0x3A8A48), l, Weapon::Bow));
+  cast.push_back(Member("mina", Rgb(0x3A8A48), l, Weapon::Bow));
   l = {};
   l.skin = kPale;
   l.hair = Rgb(0xC8B8E0);
@@ -86,7 +94,7 @@ std::vector<Character> MakeCast() {
   l.feminine = true;
   l.blush = true;
   l.eyes = Rgb(0x7A5AB0);
-  cast.push_back(Person("sera", Rgb(0xC8A848), l, Weapon::Staff));
+  cast.push_back(Member("sera", Rgb(0xC8A848), l, Weapon::Staff));
   l = {};
   l.hair = Rgb(0x2A2438);
   l.hairStyle = HairStyle::Short;
@@ -97,7 +105,7 @@ std::vector<Character> MakeCast() {
   l.bottom = Rgb(0x3A2A60);
   l.accent = Rgb(0xE0C050);
   l.eyes = Rgb(0x8040C0);
-  cast.push_back(Person("luka", Rgb(0x5A38A0), l, Weapon::Staff));
+  cast.push_back(Member("luka", Rgb(0x5A38A0), l, Weapon::Staff));
 
   // Mizube, the river town.
   l = {};

@@ -105,6 +105,11 @@ struct Character {
   Rgba theme = Rgb(0x3060A0);   // background of the portrait and cut-in
   Weapon weapon = Weapon::None;
   bool enemy = false;  // cut-in figure on the right, looking left
+  // Which pictures the data names beside the sprite sheet: a face for everyone who speaks or
+  // fights, a cut-in for the party and the enemies. Pictures nobody names are not made: the kit
+  // decodes every picture of the folder ahead, so they would cost memory and start-up time.
+  bool hasFace = true;
+  bool hasCutIn = false;
 };
 
 // Draws one frame of a character: facing 0 down, 1 left, 2 right, 3 up; stride -1, 0 or 1.

@@ -137,9 +137,9 @@ int main(int argc, char** argv) {
   job("effects/rain.png", RainSheet);
   job("effects/youwin.png", WinSheet);
   for (const Character& who : Cast()) {
-    job("manpic/" + who.base + "cutin.jpg", [&who] { return CutIn(who); });
+    if (who.hasCutIn) job("manpic/" + who.base + "cutin.jpg", [&who] { return CutIn(who); });
     job("manpic/" + who.base + "s.png", [&who] { return SpriteSheet(who); });
-    job("manpic/" + who.base + "i.jpg", [&who] { return Portrait(who); });
+    if (who.hasFace) job("manpic/" + who.base + "i.jpg", [&who] { return Portrait(who); });
   }
   for (int t = 0; t < kTileKinds; ++t)
     job(ThreeDigits(t) + ".jpg", [t] { return Tile(t); });
