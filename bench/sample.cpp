@@ -4,6 +4,7 @@
 // picture is part of the figures. A 60 Hz frame is 16.7 ms.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,15 +29,20 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// A copy of the game, so that the runs' progress files stay out of the build's folder.
+// A copy of the game, so that the runs' progress files stay out of the build's folder; removed
+// when the program ends.
+struct GameCopyFolder {
+  fs::path folder = fs::temp_directory_path() / ("tsumiki-bench-sample-" + std::to_string(::getpid()));
+  GameCopyFolder() { tsumiki::testing::CopySampleGame(folder); }
+  ~GameCopyFolder() {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+};
+
 const fs::path& GameCopy() {
-  static const fs::path copy = [] {
-    fs::path folder = fs::temp_directory_path() / "tsumiki-bench-sample";
-    fs::remove_all(folder);
-    tsumiki::testing::CopySampleGame(folder);
-    return folder;
-  }();
-  return copy;
+  static const GameCopyFolder copy;
+  return copy.folder;
 }
 
 void StartUpToFirstFrame(benchmark::State& state) {
