@@ -14,6 +14,7 @@
 
 #include "kit/kit.h"
 #include "run/json_value.h"
+#include "run/trace_file.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {
@@ -147,15 +148,7 @@ class BattleRunTest : public ::testing::Test {
     run.folder = folder.Path();
     int status = std::system(command.str().c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream trace(folder.Path() / "trace.jsonl");
-    for (std::string line; std::getline(trace, line);) {
-      std::optional<JsonValue> value = JsonReader::Parse(line);
-      if (!value) {
-        ADD_FAILURE() << "a trace line is not JSON: " << line;
-        break;
-      }
-      run.frames.push_back(*value);
-    }
+    run.frames = ReadTraceFile(folder.Path() / "trace.jsonl");
     if (const char* keep = std::getenv("TSUMIKI_SHOT_DIR")) {
       fs::create_directories(keep);
       for (const auto& [frame, name] : shots)

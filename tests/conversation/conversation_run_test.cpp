@@ -10,6 +10,7 @@
 
 #include "kit/kit.h"
 #include "run/json_value.h"
+#include "run/trace_file.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {
@@ -152,16 +153,7 @@ RunTrace RunGame(const fs::path& folder, const std::string& script, const std::v
   RunTrace run;
   int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream trace(folder / "trace.jsonl");
-  std::string line;
-  while (std::getline(trace, line)) {
-    std::optional<JsonValue> value = JsonReader::Parse(line);
-    if (!value) {
-      ADD_FAILURE() << "a trace line is not JSON: " << line;
-      break;
-    }
-    run.frames.push_back(*value);
-  }
+  run.frames = ReadTraceFile(folder / "trace.jsonl");
   return run;
 }
 

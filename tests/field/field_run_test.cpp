@@ -11,6 +11,7 @@
 #include "field/city_map.h"
 #include "field/field_fixture.h"
 #include "run/json_value.h"
+#include "run/trace_file.h"
 
 namespace tsumiki::testing {
 namespace {
@@ -58,16 +59,7 @@ RunResult RunGame(const std::filesystem::path& folder, const std::string& script
   RunResult run;
   int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream trace(folder / "trace.jsonl");
-  std::string line;
-  while (std::getline(trace, line)) {
-    std::optional<JsonValue> value = JsonReader::Parse(line);
-    if (!value) {
-      ADD_FAILURE() << "a trace line is not JSON: " << line;
-      break;
-    }
-    run.frames.push_back(*value);
-  }
+  run.frames = ReadTraceFile(folder / "trace.jsonl");
   return run;
 }
 

@@ -11,6 +11,7 @@
 #include "app/game_state.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
+#include "run/trace_file.h"
 #include "sample/sample_game.h"
 #include "support/test_game.h"
 
@@ -74,21 +75,6 @@ PlayedBattle PlayBattle(const fs::path& folder, std::int32_t number, std::int32_
   return played;
 }
 
-std::vector<JsonValue> ReadTrace(const fs::path& file) {
-  std::vector<JsonValue> lines;
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::optional<JsonValue> value = JsonReader::Parse(line);
-    if (!value) {
-      ADD_FAILURE() << "a trace line is not JSON: " << line.substr(0, 200);
-      return lines;
-    }
-    lines.push_back(std::move(*value));
-  }
-  return lines;
-}
-
 bool Holds(const JsonValue& list, double number) {
   for (const JsonValue& item : list.items)
     if (item.number == number) return true;
@@ -114,7 +100,7 @@ Replay ReplayBattle(const fs::path& folder, std::int32_t number, const std::vect
   ProcessResult result = RunProgram(TSUMIKI_RUN_BINARY, arguments, folder / "errors.txt");
   replay.exitCode = result.exitCode;
   replay.errors = result.errors;
-  replay.trace = ReadTrace(folder / "trace.jsonl");
+  replay.trace = ReadTraceFile(folder / "trace.jsonl");
   replay.progress = ReadFileText(folder / "data" / "clearstage.txt");
   return replay;
 }

@@ -9,6 +9,7 @@
 #include "app/game_state.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
+#include "run/trace_file.h"
 #include "sample/sample_game.h"
 #include "support/test_game.h"
 
@@ -16,21 +17,6 @@ namespace fs = std::filesystem;
 
 namespace tsumiki::testing {
 namespace {
-
-std::vector<JsonValue> ReadTrace(const fs::path& file) {
-  std::vector<JsonValue> lines;
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::optional<JsonValue> value = JsonReader::Parse(line);
-    if (!value) {
-      ADD_FAILURE() << "a trace line is not JSON: " << line.substr(0, 200);
-      break;
-    }
-    lines.push_back(std::move(*value));
-  }
-  return lines;
-}
 
 // Faults caught: the start cell, the master or his scenario moved so that the walk no longer
 // reaches him; his offer not starting battle 1; the battle not won, not recorded or not saved
@@ -61,7 +47,7 @@ TEST(SampleJourney, WalkTalkAcceptWinWalkOnAndLeave) {
       replayed.Path() / "errors.txt");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
-  std::vector<JsonValue> trace = ReadTrace(traceFile);
+  std::vector<JsonValue> trace = ReadTraceFile(traceFile);
   ASSERT_EQ(trace.size(), keys.size());
 
   // The story, in the order it must happen.
