@@ -50,7 +50,9 @@ TempGameFolder::~TempGameFolder() {
   fs::remove_all(path_, ec);
 }
 
-fs::path TempGameFolder::FilePath(std::string_view gameName) const { return path_ / GameNameToPath(gameName); }
+fs::path TempGameFolder::FilePath(std::string_view gameName) const {
+  return path_ / GameNameToPath(gameName);
+}
 
 void TempGameFolder::WriteBytes(std::string_view gameName, std::string_view bytes) const {
   fs::path file = FilePath(gameName);
@@ -66,7 +68,8 @@ void TempGameFolder::WriteText(std::string_view gameName, std::string_view utf8T
   WriteBytes(gameName, *sjis);
 }
 
-void TempGameFolder::WritePicture(std::string_view gameName, int width, int height, std::uint32_t argb) const {
+void TempGameFolder::WritePicture(std::string_view gameName, int width, int height,
+                                  std::uint32_t argb) const {
   fs::path file = FilePath(gameName);
   fs::create_directories(file.parent_path());
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
