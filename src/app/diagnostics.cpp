@@ -7,7 +7,11 @@ namespace tsumiki {
 std::string FormatDiagnostic(const Diagnostic& d) {
   std::string out = d.file;
   if (d.line > 0) {
-    out += ":" + std::to_string(d.line) + ":" + std::to_string(d.column);
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on ":" + std::to_string(...).
+    out += ':';
+    out += std::to_string(d.line);
+    out += ':';
+    out += std::to_string(d.column);
   }
   out += ": " + d.what;
   if (!d.expected.empty()) out += " (" + d.expected + ")";

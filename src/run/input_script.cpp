@@ -33,6 +33,15 @@ std::string KnownNames() {
   return names + kCloseName;
 }
 
+// 'text', in quotes. Built piece by piece: GCC 12 warns (-Wrestrict, falsely) on
+// "'" + std::string(text).
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
 bool ParseCount(std::string_view text, std::int32_t& count) {
   if (text.empty()) return false;
   std::int64_t value = 0;
@@ -140,15 +149,13 @@ std::optional<InputScript> ParseInputScript(std::string_view text, ScriptError& 
       error = ScriptError{lineNumber, std::move(reason)};
       return std::nullopt;
     };
-    if (fields.size() == 1) return fail("'" + std::string(fields[0]) + "' has no keys (write - for none)");
+    if (fields.size() == 1) return fail(Quoted(fields[0]) + " has no keys (write - for none)");
     if (fields.size() > 2) {
-      return fail("'" + std::string(fields[2]) +
-                  "' after the keys (one line is COUNT KEYS; join keys with +)");
+      return fail(Quoted(fields[2]) + " after the keys (one line is COUNT KEYS; join keys with +)");
     }
     std::int32_t count = 0;
     if (!ParseCount(fields[0], count) || count < 1) {
-      return fail("'" + std::string(fields[0]) +
-                  "' is not a frame count (a whole number from 1 to 2147483647)");
+      return fail(Quoted(fields[0]) + " is not a frame count (a whole number from 1 to 2147483647)");
     }
     std::uint32_t mask = 0;
     bool close = false;

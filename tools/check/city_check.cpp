@@ -29,8 +29,14 @@ bool Blocks(std::int32_t tile) {
   return tile >= kFirstBlockingTile || tile < 0;
 }
 
+// Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "(" + std::to_string(x).
 std::string Cell(std::int32_t x, std::int32_t y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  std::string cell = "(";
+  cell += std::to_string(x);
+  cell += ", ";
+  cell += std::to_string(y);
+  cell += ')';
+  return cell;
 }
 
 std::string Size(const CitySurvey& city) {

@@ -15,8 +15,14 @@ namespace {
 constexpr std::size_t kMenuOptionsOnScreen = 14;
 constexpr std::int32_t kFirstBlockingTile = 3;
 
+// Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "(" + std::to_string(x).
 std::string Cell(std::int32_t x, std::int32_t y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  std::string cell = "(";
+  cell += std::to_string(x);
+  cell += ", ";
+  cell += std::to_string(y);
+  cell += ')';
+  return cell;
 }
 
 void CheckLinks(Checker& checker, const SurveyedNode& node, std::size_t nodeCount, const std::string& file) {
