@@ -13,9 +13,8 @@ void TakeEvents(Game& game) {
   if (game.events.empty()) return;
   QueuedEvent front = game.events.front();
   if (front.kind != kStartBattle) return;  // an entry of another kind stays at the front
-  // A battle asked for while one is being fought waits at the front until that one has ended:
-  // starting it now would throw away the battle in progress half way.
-  if (game.gameState == GameState::Battle) return;
+  // Whatever the game is doing is left for the battle, a running battle too: the new one starts
+  // over it, and the old one's entries stay under the new one's until its end empties the stack.
   // The entry goes whether BeginBattle started the battle or refused it (it warns then, and the
   // game stays in its state): a battle that cannot be fought must not block the queue for good.
   BeginBattle(game, front.value);

@@ -17,12 +17,15 @@ bool IsTrailByte(int c) {
 
 }  // namespace
 
-Tokenizer::Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics)
-    : bytes_(bytes), fileName_(std::move(fileName)), diagnostics_(diagnostics) {
+Tokenizer::Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics,
+                     LineEnds lineEnds)
+    : bytes_(bytes), fileName_(std::move(fileName)), diagnostics_(diagnostics), lineEnds_(lineEnds) {
   // Text mode on Windows reads a Ctrl-Z as the end of the file; files saved by old editors end so.
   std::size_t endMark = bytes_.find('\x1A');
   if (endMark != std::string_view::npos) bytes_ = bytes_.substr(0, endMark);
-  if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") {
+  byteOrderMark_ = bytes_.substr(0, 3) == "\xEF\xBB\xBF";
+  // In text mode the mark is three characters of the file; the loader says what they do there.
+  if (byteOrderMark_ && lineEnds_ == LineEnds::Folded) {
     diagnostics_.Warn(fileName_, 1, 1, "the file starts with a UTF-8 byte-order mark, which is skipped",
                       "Shift-JIS text");
     at_ = 3;
@@ -34,13 +37,17 @@ int Tokenizer::Peek() const {
   return static_cast<unsigned char>(bytes_[at_]);
 }
 
-// One byte with line ends folded: CR LF and a lone CR both read as LF.
+// One byte with line ends folded: CR LF reads as LF, and so does a lone CR unless in text mode.
 int Tokenizer::Next() {
   if (at_ >= bytes_.size()) return -1;
   int c = static_cast<unsigned char>(bytes_[at_++]);
   if (c == '\r') {
-    if (at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
-    c = '\n';
+    if (at_ < bytes_.size() && bytes_[at_] == '\n') {
+      ++at_;
+      c = '\n';
+    } else if (lineEnds_ == LineEnds::Folded) {
+      c = '\n';
+    }
   }
   if (c == '\n') {
     ++line_;

@@ -1,12 +1,14 @@
 // The one tokenizer of every data file: white-space separated numbers and words, with their
 // line and column, and the character-at-a-time read of the battle grid.
 //
-// Line ends are read as text mode does: CR LF and a lone CR are one line end, and a Ctrl-Z ends
-// the file. Lines and columns are 1-based; a column counts characters, so a two-byte Shift-JIS
-// character is one column. A token that is not
-// what the loader asks for, or the end of the file, stops the file: the tokenizer warns once and
-// every later read fails, so a loader keeps what it read before and never runs a loop on a count
-// that it did not read.
+// Line ends are folded: CR LF and a lone CR are one line end, and a UTF-8 byte-order mark is
+// skipped, which suits every file where line ends carry no meaning. A file read character by
+// character (the battle grid) is read in text mode instead: only CR LF becomes a line feed, and a
+// lone CR or a byte-order mark is text like any other. A Ctrl-Z ends the file in both.
+// Lines and columns are 1-based; a column counts characters, so a two-byte Shift-JIS character is
+// one column. A token that is not what the loader asks for, or the end of the file, stops the
+// file: the tokenizer warns once and every later read fails, so a loader keeps what it read
+// before and never runs a loop on a count that it did not read.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,13 @@
 
 namespace tsumiki {
 
+enum class LineEnds { Folded, TextMode };
+
 class Tokenizer {
  public:
   // Reads the bytes in place: they must outlive the tokenizer.
-  Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics);
+  Tokenizer(std::string_view bytes, std::string fileName, Diagnostics& diagnostics,
+            LineEnds lineEnds = LineEnds::Folded);
 
   // A decimal integer with an optional sign that fits 32 bits. `what` names the field in the warning.
   bool ReadInt(std::int32_t& value, std::string_view what);
@@ -29,6 +34,8 @@ class Tokenizer {
   bool ReadWord(std::string& utf8, std::size_t maxBytes, std::string_view what);
   // One raw byte of the file, line feeds included (CR LF already folded); -1 at the end.
   int ReadChar();
+  // Whether the file begins with a UTF-8 byte-order mark (read as text only in text mode).
+  bool HasByteOrderMark() const { return byteOrderMark_; }
 
   // Warns at the position of the last token read (or the current position).
   void Warn(std::string_view what, std::string_view expected = {});
@@ -55,6 +62,8 @@ class Tokenizer {
   std::string_view bytes_;
   std::string fileName_;
   Diagnostics& diagnostics_;
+  LineEnds lineEnds_;
+  bool byteOrderMark_ = false;
   std::size_t at_ = 0;
   int line_ = 1;
   int column_ = 1;

@@ -79,7 +79,9 @@ void DrawStatusPanel(const Game& game) {
   Kit& kit = game.kit;
   const StartupResources& r = game.resources;
   kit.DrawImage(400, 0, r.statusWindow, 1);
-  if (!ValidCombatant(game, game.battle.panelUnit)) return;
+  // The panel keeps the unit of the last movement turn, even one of an earlier battle whose slot
+  // lies past this battle's counts: its record is still in place.
+  if (!HasCombatantRecord(game, game.battle.panelUnit)) return;
   const Combatant& unit = CombatantByNumber(game, game.battle.panelUnit);
   for (int k = 0; k < kAttributeCount; ++k) {
     std::int32_t effective = EffectiveValue(unit, k);

@@ -133,10 +133,12 @@ std::vector<std::pair<std::int32_t, int>> BuildTurnOrder(const Game& game) {
 }
 
 bool BeginBattle(Game& game, std::int32_t battleNumber) {
-  if (!LoadBattle(game, battleNumber)) {
-    game.warnings.Warn(BattleFileName(battleNumber), 0, 0,
-                       "battle " + std::to_string(battleNumber) + " cannot be fought and does not start",
-                       "a battle file with its height grid, at least one enemy, and a party");
+  BattleRefusal refusal;
+  if (!LoadBattle(game, battleNumber, &refusal)) {
+    game.warnings.Warn(
+        BattleFileName(battleNumber), refusal.line, refusal.column,
+        "battle " + std::to_string(battleNumber) + " cannot be fought and does not start: " + refusal.reason,
+        "a battle file with its height grid, at least one enemy, and a party");
     return false;
   }
   // Entries still on the stack stay under the new battle's.

@@ -27,6 +27,7 @@ struct ParsedBattle {
 
 std::string DescribeGridByte(int c) {
   if (c == ' ') return "a space";
+  if (c == '\r') return "a carriage return without its line feed";
   if (c == '\t') return "a tab";
   if (c > ' ' && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
   char hex[16];
@@ -34,9 +35,19 @@ std::string DescribeGridByte(int c) {
   return std::string("the byte ") + hex;
 }
 
-// 100 cells one character at a time, row after row; line feeds are not cells.
+// 100 cells one character at a time, row after row; line feeds are not cells. The file is read in
+// text mode, so a CR LF pair is one line feed, and a lone CR is a cell like any other character.
 bool ReadGrid(Tokenizer& in, std::array<std::int32_t, kBoardCells>& heights) {
   int cell = 0;
+  // The three bytes of a byte-order mark are three cells: one warning says so for all of them.
+  int markCells = 0;
+  if (in.HasByteOrderMark()) {
+    in.Warn(
+        "the file starts with a UTF-8 byte-order mark: its three bytes are three cells of height 0 "
+        "and shift the cells after them",
+        "Shift-JIS text, saved without a byte-order mark");
+    markCells = 3;
+  }
   while (cell < kBoardCells) {
     int c = in.ReadChar();
     if (c < 0) {
@@ -51,7 +62,7 @@ bool ReadGrid(Tokenizer& in, std::array<std::int32_t, kBoardCells>& heights) {
         in.Warn("height " + std::to_string(value) + " counts as 3", "a height of 0 to 3");
         value = kHighestStep;
       }
-    } else {
+    } else if (cell >= markCells) {
       in.Warn(DescribeGridByte(c) + " in the height grid counts as height 0 and shifts the cells after it",
               "a digit 0 to 3");
     }
@@ -85,9 +96,20 @@ void ReleaseCombatantImages(Game& game, Combatant& combatant) {
   }
 }
 
-bool Refuse(Game& game, std::string_view fileName, std::string_view why) {
-  game.warnings.Warn(fileName, 0, 0, "the battle cannot be fought: " + std::string(why));
+// The caller says what a refusal means where it stands (the game, or the checker at the line
+// that queues the battle); without a place to put the reason, the loader says it itself.
+bool Refuse(Game& game, std::string_view fileName, std::string_view why, BattleRefusal* refusal, int line = 0,
+            int column = 0) {
+  if (refusal != nullptr) {
+    *refusal = BattleRefusal{std::string(why), line, column};
+  } else {
+    game.warnings.Warn(fileName, line, column, "the battle cannot be fought: " + std::string(why));
+  }
   return false;
+}
+
+bool Refuse(Game& game, Tokenizer& in, std::string_view why, BattleRefusal* refusal) {
+  return Refuse(game, in.FileName(), why, refusal, in.Line(), in.Column());
 }
 
 }  // namespace
@@ -96,29 +118,30 @@ std::string BattleFileName(std::int32_t battleNumber) {
   return "data\\battledata\\戦闘" + std::to_string(battleNumber) + ".txt";
 }
 
-bool LoadBattle(Game& game, std::int32_t battleNumber) {
+bool LoadBattle(Game& game, std::int32_t battleNumber, BattleRefusal* refusal) {
   std::string fileName = BattleFileName(battleNumber);
   FileRead file = ReadGameFile(game.kit.GameFolder(), fileName);
   if (file.status != FileStatus::Ok) {
-    return Refuse(game, fileName, std::string("the file cannot be read: ") + FileStatusText(file.status));
+    return Refuse(game, fileName, std::string("the file cannot be read: ") + FileStatusText(file.status),
+                  refusal);
   }
-  return LoadBattleFromBytes(game, battleNumber, file.bytes, fileName);
+  return LoadBattleFromBytes(game, battleNumber, file.bytes, fileName, refusal);
 }
 
 bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view bytes,
-                         std::string_view fileName) {
+                         std::string_view fileName, BattleRefusal* refusal) {
   Party& party = game.party;
-  if (party.partyCount <= 0) return Refuse(game, fileName, "the party is empty");
+  if (party.partyCount <= 0) return Refuse(game, fileName, "the party is empty", refusal);
 
-  Tokenizer in(bytes, std::string(fileName), game.warnings);
+  Tokenizer in(bytes, std::string(fileName), game.warnings, LineEnds::TextMode);
   ParsedBattle parsed;
-  if (!ReadGrid(in, parsed.heights)) return Refuse(game, fileName, "the height grid is incomplete");
+  if (!ReadGrid(in, parsed.heights)) return Refuse(game, in, "the height grid is incomplete", refusal);
 
   std::int32_t listed = 0;
-  if (!in.ReadInt(listed, "the number of enemies")) return Refuse(game, fileName, "no enemy is listed");
+  if (!in.ReadInt(listed, "the number of enemies")) return Refuse(game, in, "no enemy is listed", refusal);
   if (listed <= 0) {
     in.Warn(std::to_string(listed) + " enemies", "1 to 5 enemies");
-    return Refuse(game, fileName, "no enemy is listed");
+    return Refuse(game, in, "no enemy is listed", refusal);
   }
   if (listed > kMaxSideSize) {
     in.Warn(std::to_string(listed) + " enemies are more than a side holds; the first 5 are kept", "1 to 5");
@@ -140,9 +163,12 @@ bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view
                            std::to_string(parsed.enemyCount) + " whole ones",
                        "an image base name, a display name and nine attributes for each enemy");
   }
-  if (parsed.enemyCount == 0) return Refuse(game, fileName, "no enemy is listed");
+  if (parsed.enemyCount == 0)
+    return Refuse(game, in, "the first enemy is cut short before its nine attributes", refusal);
   if (!in.Failed() && !in.AtEnd()) in.Warn("text after the last enemy is ignored");
 
+  // A battle started over a running one takes its enemy slots: their pictures go with them.
+  ReleaseEnemyImages(game);
   std::copy(parsed.heights.begin(), parsed.heights.end(), game.board.heights);
   party.enemyCount = parsed.enemyCount;
   for (std::int32_t j = 0; j < parsed.enemyCount; ++j) {

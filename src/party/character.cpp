@@ -26,6 +26,12 @@ bool IsPartyMember(const Game& game, int number) {
   return number < game.party.partyCount;
 }
 
+bool HasCombatantRecord(const Game& game, int number) {
+  if (number < 0) return false;
+  if (number < game.party.partyCount) return number < kMaxSideSize;
+  return number - game.party.partyCount < kMaxSideSize;
+}
+
 std::int32_t& AttributeOf(Combatant& combatant, int attribute) {
   assert(attribute >= 0 && attribute < kAttributeCount);
   return combatant.attributes[static_cast<std::size_t>(attribute)];

@@ -67,6 +67,9 @@ struct Party {
 Combatant& CombatantByNumber(Game& game, int number);
 const Combatant& CombatantByNumber(const Game& game, int number);
 bool IsPartyMember(const Game& game, int number);
+// Whether number names a record at all: one of this battle's combatants, or an enemy slot past
+// this battle's count that still holds what an earlier battle left there.
+bool HasCombatantRecord(const Game& game, int number);
 
 std::int32_t& AttributeOf(Combatant& combatant, int attribute);
 std::int32_t& ModifierOf(Combatant& combatant, int attribute);

@@ -140,6 +140,43 @@ TEST(TokenizerTest, CharactersFoldCrLfIntoOneLineFeed) {
   EXPECT_FALSE(r.tokens.Failed()) << "the end of the file is not a failure of the character read";
 }
 
+TEST(TokenizerTest, TextModeFoldsOnlyCrLfAndKeepsALoneCrAndTheByteOrderMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string read;
+    int lines;
+  };
+  const Case cases[] = {
+      {"CR LF is one line feed", "12\r\n3", "12\n3", 2},
+      {"a lone CR is a character and ends no line", "12\r3\r", "12\r3\r", 1},
+      {"CR CR LF is a CR and a line feed", "1\r\r\n2", "1\r\n2", 2},
+      {"the byte-order mark is three characters",
+       "\xEF\xBB\xBF"
+       "1",
+       "\xEF\xBB\xBF"
+       "1",
+       1},
+      {"Ctrl-Z still ends the file",
+       "12\x1A"
+       "34",
+       "12", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Diagnostics warnings;
+    warnings.quiet = true;
+    Tokenizer tokens(c.bytes, "data\\battledata\\test.txt", warnings, LineEnds::TextMode);
+    std::string read;
+    for (int ch = tokens.ReadChar(); ch >= 0; ch = tokens.ReadChar())
+      read += static_cast<char>(ch);
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(tokens.Line(), c.lines);
+    EXPECT_TRUE(warnings.All().empty()) << "the loader, not the tokenizer, says what a mark does in its file";
+    EXPECT_EQ(tokens.HasByteOrderMark(), c.bytes.rfind("\xEF\xBB\xBF", 0) == 0);
+  }
+}
+
 TEST(TokenizerTest, ColumnsCountCharactersAndNameTheBadToken) {
   // あい is four bytes but two columns: the bad token stands at column 4 of line 2.
   Reader r(std::string("7\n") + kA + kI + " x");

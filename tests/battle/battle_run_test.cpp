@@ -345,6 +345,45 @@ TEST_F(BattleRunTest, ABattleIsWonAndRecorded) {
   EXPECT_TRUE(Near(shots.Pixel("won-banner.png", 5, 125), kHeroColour));
 }
 
+// The grid is read in text mode: a CR without its line feed is a cell like any digit. Battle 1's
+// last cell is a 0; written as a lone CR (height 0 too) the battle loads and plays frame for frame
+// the same, where reading the CR as a line end would take the enemy count for the last cell.
+TEST_F(BattleRunTest, ALoneCrInTheGridIsACellAndTheBattleIsFoughtTheSame) {
+  BattleRun idle = RunBattle(1, Script({{700, "-"}}));
+  std::size_t allenTurn =
+      FirstFrame(idle, [](const JsonValue& f) { return Kind(f) == -1 && Field(f, 4) == 0; });
+  ASSERT_NE(allenTurn, 0u);
+  const std::string script =
+      Script({{allenTurn, "-"}, {1, "Up"}, {1, "-"}, {1, "Enter"}, {200, "-"}, {1, "Enter"}, {260, "-"}});
+  BattleRun digitRun = RunBattle(1, script);
+  ASSERT_EQ(digitRun.exitCode, 0);
+  const JsonValue& cleared = digitRun.frames.back()["clear"];
+  ASSERT_EQ(cleared.size(), 1u);
+  ASSERT_EQ(cleared[0].number, 1) << "the script wins the battle";
+  const std::string digitTrace = ReadFile("trace.jsonl");
+
+  const fs::path battleFile = folder.FilePath("data\\battledata\\戦闘1.txt");
+  std::string bytes = ReadFile(fs::relative(battleFile, folder.Path()).string());
+  const std::size_t gridEnd = bytes.find("0\n3\n");
+  ASSERT_EQ(gridEnd, 108u) << "the last cell of the grid";
+  bytes.replace(gridEnd, 2, "\r");
+  std::ofstream(battleFile, std::ios::binary) << bytes;
+  fs::remove(folder.FilePath("data\\clearstage.txt"));  // the same start as the first run
+  BattleRun crRun = RunBattle(1, script);
+  ASSERT_EQ(crRun.exitCode, 0);
+  EXPECT_EQ(At(crRun, 1)["state"].number, 3) << "the battle starts";
+  std::istringstream digitLines(digitTrace);
+  std::istringstream crLines(ReadFile("trace.jsonl"));
+  std::string digitLine, crLine;
+  int frame = 0;
+  while (std::getline(digitLines, digitLine)) {
+    ++frame;
+    ASSERT_TRUE(std::getline(crLines, crLine)) << "the run ends early, at frame " << frame;
+    ASSERT_EQ(crLine, digitLine) << "frame " << frame;
+  }
+  EXPECT_FALSE(std::getline(crLines, crLine)) << "the run goes on past frame " << frame;
+}
+
 TEST_F(BattleRunTest, TheEighteenthWinLeadsToTheAllClearScreen) {
   std::string progress = "17\n";
   for (int n = 2; n <= 18; ++n)

@@ -373,6 +373,29 @@ TEST_F(BattleScreenTest, CutInsThatLeaveGapsShowTheBattleScreenThere) {
   EXPECT_EQ(At(500, 300), kPartyCutIn);
 }
 
+TEST_F(BattleScreenTest, TheVersusScreenKeepsThePanelOfTheLastMovementTurnEvenPastThisBattlesCounts) {
+  // The last movement turn was enemy slot 2 of an earlier battle of three enemies; this battle has
+  // one. Its record is still in place, and the panel shows it through the versus screen.
+  Combatant earlier = Unit("古い狼", 0, 0, {0});
+  earlier.faceImage = face;
+  earlier.attributes[A::Strength] = 17;
+  game.party.enemyCombatants[2] = earlier;
+  game.battle.panelUnit = game.party.partyCount + 2;
+  ASSERT_EQ(game.party.enemyCount, 1);
+  game.party.enemyCombatants[0].cutInImage = kit.LoadImageFile("pict\\smallcut.png", 0);
+  game.battle.stack = {BattleEvent{0, K::VersusEvent, 0, 0, 30}};
+  Draw();
+  EXPECT_EQ(At(410, 30), kFace) << "the earlier enemy's face";
+  EXPECT_GT(Count(520, 20, 640, 40, 0x000000), 0) << "its name";
+  EXPECT_GT(Count(450, 100, 640, 120, 0x969696), 0) << "its first status line, in grey";
+
+  // A number that names no record at all leaves the panel empty.
+  game.battle.panelUnit = game.party.partyCount + kMaxSideSize;
+  Draw();
+  EXPECT_EQ(Count(400, 0, 640, 240, 0x000000), 0);
+  EXPECT_NE(At(410, 30), kFace);
+}
+
 TEST_F(BattleScreenTest, TheLoseBannerAddsTheRainOverTheEnemyLeaderOnACleanScreen) {
   game.battle.stack = {BattleEvent{0, K::LoseEvent, 0, 1, 50}};  // rain frame 50 / 24 = 2
   Draw();

@@ -272,27 +272,45 @@ TEST_F(BadInput, NulBytesWarn) {
   }
 }
 
+// Where line ends carry no meaning they are folded, so a file saved on Windows or an old Mac loads
+// the same. The battle grid is read one character at a time in text mode: only CR LF is a line
+// end there, and a lone CR is a cell of the grid.
 TEST_F(BadInput, WindowsAndOldMacLineEndsReadAsLineFeeds) {
   for (const LoaderUnderTest& loader : AllLoaders()) {
     Load whole = Run(loader, loader.sample);
     for (std::string_view lineEnd : {"\r\n", "\r"}) {
       SCOPED_TRACE(std::string(loader.name) + (lineEnd.size() == 2 ? " with CR LF" : " with lone CR"));
       Load load = Run(loader, Lines(loader.sample, lineEnd));
+      if (loader.gridBytes > 0 && lineEnd == "\r") {
+        EXPECT_NE(load.kept, whole.kept) << "every lone CR is a cell, so the grid shifts";
+        EXPECT_NE(load.Listed().find("a carriage return without its line feed in the height grid"),
+                  std::string::npos)
+            << load.Listed();
+        continue;
+      }
       EXPECT_EQ(load.kept, whole.kept) << load.kept.text << "\nwhole:\n" << whole.kept.text;
       EXPECT_TRUE(load.warnings.empty()) << load.Listed();
     }
   }
 }
 
+// A byte-order mark is skipped with one warning, except by the battle grid, whose three cells it
+// takes: one warning at its place says so, and the rest follows from the shifted grid.
 TEST_F(BadInput, AByteOrderMarkIsSkippedWithOneWarning) {
   for (const LoaderUnderTest& loader : AllLoaders()) {
     SCOPED_TRACE(loader.name);
     Load whole = Run(loader, loader.sample);
     Load load = Run(loader, "\xEF\xBB\xBF" + loader.sample);
-    EXPECT_EQ(load.kept, whole.kept) << load.kept.text;
-    ASSERT_EQ(load.warnings.size(), 1u) << load.Listed();
+    ASSERT_FALSE(load.warnings.empty()) << load.Listed();
     EXPECT_EQ(load.warnings[0].line, 1);
     EXPECT_EQ(load.warnings[0].column, 1);
+    EXPECT_NE(load.warnings[0].what.find("byte-order mark"), std::string::npos) << load.Listed();
+    if (loader.gridBytes > 0) {
+      EXPECT_NE(load.kept, whole.kept) << "the mark's three bytes are cells of the grid";
+      continue;
+    }
+    EXPECT_EQ(load.kept, whole.kept) << load.kept.text;
+    EXPECT_EQ(load.warnings.size(), 1u) << load.Listed();
   }
 }
 

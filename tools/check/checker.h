@@ -35,8 +35,9 @@ struct Checker {
   std::map<std::int32_t, CitySurvey> cities;
   std::map<std::string, ScenarioReference> scenarios;
   std::vector<std::string> scenarioOrder;
-  // Battle numbers queued by the scenarios, in the order first met.
-  std::map<std::int32_t, std::pair<std::string, Place>> battles;
+  // Battle numbers queued by the scenarios, in the order first met, with every place that queues
+  // each of them (file and position).
+  std::map<std::int32_t, std::vector<std::pair<std::string, Place>>> battles;
   std::vector<std::int32_t> battleOrder;
   std::set<std::string> picturesChecked;
 

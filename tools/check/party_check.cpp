@@ -42,6 +42,33 @@ void CheckFighter(Checker& checker, const SheetSurvey& sheet, const std::vector<
   }
 }
 
+void ReportRefusal(Checker& checker, std::int32_t number, const std::string& file,
+                   const BattleRefusal& refusal) {
+  std::string where = file;
+  if (refusal.line > 0) where += ":" + std::to_string(refusal.line) + ":" + std::to_string(refusal.column);
+  for (const auto& [namedIn, at] : checker.battles[number]) {
+    checker.Report(namedIn, at,
+                   "battle " + std::to_string(number) + " is refused and does not start: " + where + ": " +
+                       refusal.reason,
+                   "a battle file with its height grid, at least one enemy, and a party");
+  }
+}
+
+// The pictures and fighters of a battle file; the loader has said what is wrong with its format.
+void CheckBattleFile(Checker& checker, const std::string& name, bool fought) {
+  Game& game = checker.game;
+  FileRead file = ReadGameFile(game.kit.GameFolder(), name);
+  if (file.status != FileStatus::Ok) return;
+  BattleSurvey survey = SurveyBattle(file.bytes);
+  for (std::size_t j = 0; j < survey.enemies.size(); ++j) {
+    const SheetSurvey& enemy = survey.enemies[j];
+    CheckCharacterPictures(checker, enemy, name, "enemy " + enemy.name.value);
+    if (fought && j < static_cast<std::size_t>(game.party.enemyCount))
+      CheckFighter(checker, enemy, game.party.enemyCombatants[j].skills, name, j == 0);
+  }
+  if (fought) ReleaseEnemyImages(game);
+}
+
 }  // namespace
 
 void CheckParty(Checker& checker) {
@@ -83,37 +110,30 @@ void CheckSkills(Checker& checker) {
 
 void CheckBattles(Checker& checker) {
   Game& game = checker.game;
-  // With no party every battle is refused before its file is read; a stand-in member lets the
-  // loader still look at the battle files (the empty party has been reported).
-  Party realParty = game.party;
-  if (game.party.partyCount == 0) {
-    CharacterSheet& standIn = game.party.partySheets[0];
-    standIn = CharacterSheet{};
-    standIn.attributes.fill(1);
-    game.party.partyCount = 1;
-  }
   for (std::int32_t number : checker.battleOrder) {
-    const auto& [namedIn, at] = checker.battles[number];
-    std::string name = BattleFileName(number);
-    FileRead file = ReadGameFile(game.kit.GameFolder(), name);
-    if (file.status != FileStatus::Ok) {
-      checker.Report(namedIn, at,
-                     "battle " + std::to_string(number) + " has no battle file: " + name + ": " +
-                         FileStatusText(file.status),
-                     "a battle number with a file in data\\battledata");
+    const std::string name = BattleFileName(number);
+    // What the game would do when the battle is taken from the queue: said at every place that
+    // queues it, because each of those leaves the player where they were.
+    BattleRefusal refusal;
+    bool fought = LoadBattle(game, number, &refusal);
+    if (!fought) ReportRefusal(checker, number, name, refusal);
+    // With no party every battle is refused before its file is read; a stand-in member lets the
+    // loader still look at the battle file for its own faults.
+    if (!fought && game.party.partyCount == 0) {
+      Party realParty = game.party;
+      CharacterSheet& standIn = game.party.partySheets[0];
+      standIn = CharacterSheet{};
+      standIn.attributes.fill(1);
+      game.party.partyCount = 1;
+      BattleRefusal fileRefusal;
+      fought = LoadBattle(game, number, &fileRefusal);
+      if (!fought) ReportRefusal(checker, number, name, fileRefusal);
+      CheckBattleFile(checker, name, fought);
+      game.party = realParty;
       continue;
     }
-    bool fought = LoadBattle(game, number);
-    BattleSurvey survey = SurveyBattle(file.bytes);
-    for (std::size_t j = 0; j < survey.enemies.size(); ++j) {
-      const SheetSurvey& enemy = survey.enemies[j];
-      CheckCharacterPictures(checker, enemy, name, "enemy " + enemy.name.value);
-      if (fought && j < static_cast<std::size_t>(game.party.enemyCount))
-        CheckFighter(checker, enemy, game.party.enemyCombatants[j].skills, name, j == 0);
-    }
-    if (fought) ReleaseEnemyImages(game);
+    CheckBattleFile(checker, name, fought);
   }
-  game.party = realParty;
 }
 
 }  // namespace tsumiki::check

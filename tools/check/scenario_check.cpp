@@ -40,6 +40,23 @@ void CheckLinks(Checker& checker, const SurveyedNode& node, std::size_t nodeCoun
   }
 }
 
+// Battles taken from the queue start one a frame, each over the one before: the player fights
+// only the last of a node's battles.
+void CheckBattleCount(Checker& checker, const SurveyedNode& node, const std::string& file) {
+  const std::size_t count = node.battles.size();
+  if (count < 2) return;
+  std::string named;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) named += i + 1 == count ? " and " : ", ";
+    named += std::to_string(node.battles[i].value);
+  }
+  checker.Report(file, node.number.at,
+                 "node " + std::to_string(node.number.value) + " queues battles " + named +
+                     ": they start in consecutive frames, each over the one before, so the game leaves "
+                     "all but the last after one frame",
+                 "one battle a node");
+}
+
 // A hero step's points that the scene runner skips: outside the city, or on a blocked tile.
 void CheckStep(Checker& checker, const SurveyedStep& step, std::int32_t cityNumber, const CitySurvey* city,
                const std::string& file) {
@@ -92,10 +109,11 @@ void CheckScenarios(Checker& checker) {
     }
     for (const SurveyedNode& node : survey.nodes) {
       CheckLinks(checker, node, nodeCount, file);
+      CheckBattleCount(checker, node, file);
       for (const Placed<std::int32_t>& battle : node.battles) {
-        if (checker.battles.count(battle.value) != 0) continue;
-        checker.battles[battle.value] = {file, battle.at};
-        checker.battleOrder.push_back(battle.value);
+        auto& places = checker.battles[battle.value];
+        if (places.empty()) checker.battleOrder.push_back(battle.value);
+        places.emplace_back(file, battle.at);
       }
     }
     for (const Placed<std::string>& portrait : survey.portraits) {

@@ -16,7 +16,10 @@ constexpr int kGridCells = 100;
 
 // A tokenizer whose warnings nobody sees: the loader has made them already.
 struct QuietReader {
-  explicit QuietReader(std::string_view bytes) : in(bytes, "", warnings) { warnings.quiet = true; }
+  explicit QuietReader(std::string_view bytes, LineEnds lineEnds = LineEnds::Folded)
+      : in(bytes, "", warnings, lineEnds) {
+    warnings.quiet = true;
+  }
   Diagnostics warnings;
   Tokenizer in;
 
@@ -238,7 +241,7 @@ SheetSurvey SurveySheet(std::string_view bytes) {
 
 BattleSurvey SurveyBattle(std::string_view bytes) {
   BattleSurvey survey;
-  QuietReader r(bytes);
+  QuietReader r(bytes, LineEnds::TextMode);
   for (int cell = 0; cell < kGridCells;) {
     int c = r.in.ReadChar();
     if (c < 0) return survey;
