@@ -14,18 +14,22 @@
 #include "app/app_fixture.h"
 #include "run_process.h"
 #include "support/test_game.h"
+#include "support/virtual_display.h"
 
 namespace fs = std::filesystem;
 
 namespace tsumiki {
 namespace {
 
+using testing::ChildOutput;
 using testing::ChildProcess;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::ReadFileText;
 using testing::RunProgram;
 using testing::TempGameFolder;
+using testing::VirtualDisplay;
+using testing::WaitWhileRunning;
 using testing::WriteSmallGame;
 
 TEST(GameProgramTest, AKitThatCannotStartExitsWithMinusOneAndWritesNothing) {
@@ -59,10 +63,21 @@ bool CatchesSigterm(pid_t pid) {
   return false;
 }
 
+// Safety nets for a game that hangs; a game that has ended is noticed at once.
+constexpr std::chrono::seconds kStartLimit{60};
+
+// Why the wait for the game failed: it ended (with its code), or it hung; and what it wrote.
+std::string WhyNot(ChildProcess& child, const fs::path& errors, const fs::path& output) {
+  std::optional<int> code = child.Poll();
+  std::string why = code ? "the game ended with exit code " + std::to_string(*code)
+                         : "the game still ran after " + std::to_string(kStartLimit.count()) + " s";
+  return why + "; " + ChildOutput(errors, output);
+}
+
 TEST(GameProgramTest, TheWindowedGameEndsOrderlyOnAClose) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display)
-    GTEST_SKIP() << "no display (the test scripts run these tests under a virtual one)";
+  VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Error();
+  display.Use();
   TempGameFolder game;
   WriteSmallGame(game);
   game.WriteBytes("data\\clearstage.txt", "1 4");
@@ -70,23 +85,22 @@ TEST(GameProgramTest, TheWindowedGameEndsOrderlyOnAClose) {
   ProcessOptions options;
   options.workingDirectory = game.Path();
   options.environment = {kNoLeakCheckInWindow};
-  ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, out.Path() / "stderr.txt");
+  const fs::path errors = out.Path() / "stderr.txt", output = out.Path() / "stdout.txt";
+  options.outputFile = output;
+  ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, errors);
   ASSERT_TRUE(child.Started());
   // The kit turns SIGTERM into a close of the window once it has started.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline && !CatchesSigterm(child.Pid())) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(CatchesSigterm(child.Pid())) << ReadFileText(out.Path() / "stderr.txt");
+  ASSERT_TRUE(WaitWhileRunning(child, kStartLimit, [&] { return CatchesSigterm(child.Pid()); }))
+      << "the kit never started: " << WhyNot(child, errors, output);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   child.Signal(SIGTERM);
-  EXPECT_EQ(child.Wait(), 0) << ReadFileText(out.Path() / "stderr.txt");
+  EXPECT_EQ(child.Wait(), 0) << ChildOutput(errors, output);
   EXPECT_EQ(ReadFileText(game.FilePath("data\\clearstage.txt")), "1\n4\n");
 }
 
-// The window id of a process's window, found with xdotool; empty when there is none.
+// The window id of a process's window, found with xdotool; empty while there is none.
 std::string WindowOf(pid_t pid) {
-  std::string command = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+  std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return {};
   char line[64] = {};
@@ -99,27 +113,29 @@ std::string WindowOf(pid_t pid) {
 }
 
 TEST(GameProgramTest, EscapeInTheWindowEndsTheGameWithExitCodeZero) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display)
-    GTEST_SKIP() << "no display (the test scripts run these tests under a virtual one)";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0)
+      << "xdotool is not installed (scripts/setup installs it)";
+  VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Error();
+  display.Use();
   TempGameFolder game;
   WriteSmallGame(game);
   TempGameFolder out;
   ProcessOptions options;
   options.workingDirectory = game.Path();
   options.environment = {{"HOME", out.Path().string()}, kNoLeakCheckInWindow};
-  ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, out.Path() / "stderr.txt");
+  const fs::path errors = out.Path() / "stderr.txt", output = out.Path() / "stdout.txt";
+  options.outputFile = output;
+  ChildProcess child(TSUMIKI_GAME_BINARY, {}, options, errors);
   ASSERT_TRUE(child.Started());
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline && !CatchesSigterm(child.Pid())) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::string window = WindowOf(child.Pid());
-  ASSERT_FALSE(window.empty()) << ReadFileText(out.Path() / "stderr.txt");
+  std::string window;
+  auto shown = [&] {
+    window = WindowOf(child.Pid());
+    return !window.empty();
+  };
+  ASSERT_TRUE(WaitWhileRunning(child, kStartLimit, shown)) << "no window: " << WhyNot(child, errors, output);
   // Held down until the game has ended, and pressed again now and then: a press and release
-  // within one frame may never be seen, and a window of another test taking the focus of the
-  // shared display releases every key of this one.
+  // within one frame may never be seen.
   std::optional<int> code;
   for (int attempt = 0; attempt < 40 && !code; ++attempt) {
     std::system(("xdotool windowfocus " + window + " >/dev/null 2>&1").c_str());
@@ -127,8 +143,8 @@ TEST(GameProgramTest, EscapeInTheWindowEndsTheGameWithExitCodeZero) {
     code = child.WaitFor(std::chrono::milliseconds(500));
   }
   std::system(("xdotool keyup --window " + window + " Escape >/dev/null 2>&1").c_str());
-  ASSERT_TRUE(code) << "Escape did not end the game";
-  EXPECT_EQ(*code, 0);
+  ASSERT_TRUE(code) << "Escape did not end the game; " << ChildOutput(errors, output);
+  EXPECT_EQ(*code, 0) << ChildOutput(errors, output);
   EXPECT_EQ(ReadFileText(game.FilePath("data\\clearstage.txt")), "0\n");
 }
 

@@ -23,6 +23,7 @@ struct ProcessOptions {
   std::filesystem::path workingDirectory;                        // empty: the test's own
   std::vector<std::pair<std::string, std::string>> environment;  // set in the child
   std::vector<std::string> unset;                                // removed in the child
+  std::filesystem::path outputFile;                              // its stdout; empty: /dev/null
 };
 
 class ChildProcess {
@@ -43,9 +44,12 @@ class ChildProcess {
         ::unsetenv(name.c_str());
       int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int nothing = ::open("/dev/null", O_RDWR);
-      if (err < 0 || nothing < 0) ::_exit(126);
+      int out = options.outputFile.empty()
+                    ? nothing
+                    : ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || nothing < 0 || out < 0) ::_exit(126);
       ::dup2(err, 2);
-      ::dup2(nothing, 1);
+      ::dup2(out, 1);
       ::dup2(nothing, 0);
       std::vector<char*> raw;
       for (std::string& a : argv)
@@ -58,7 +62,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() {
-    if (pid_ > 0 && !waited_) {
+    if (pid_ > 0 && !code_) {
       ::kill(pid_, SIGKILL);
       Wait();
     }
@@ -67,35 +71,52 @@ class ChildProcess {
   bool Started() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
   void Signal(int signal) const { ::kill(pid_, signal); }
+  // The exit code if the child has ended, else nothing (it still runs); never waits.
+  std::optional<int> Poll() {
+    if (!code_ && pid_ > 0) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) code_ = Code(status);
+    }
+    return code_;
+  }
   // The exit code once the child has ended within the time, else nothing (it still runs).
   std::optional<int> WaitFor(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        waited_ = true;
-        if (WIFEXITED(status)) return WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-        return -1;
-      }
+    while (!Poll() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
+    return code_;
   }
   // The exit code, or 128 + the signal that ended the child.
   int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    waited_ = true;
+    if (!code_ && pid_ > 0) {
+      int status = 0;
+      if (::waitpid(pid_, &status, 0) == pid_) code_ = Code(status);
+    }
+    return code_.value_or(-1);
+  }
+
+ private:
+  static int Code(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
   }
 
- private:
   pid_t pid_ = -1;
-  bool waited_ = false;
+  std::optional<int> code_;  // once the child has ended and been waited for
 };
+
+// Checks ready() every 20 ms until it is true, the child ends, or the limit passes; true when
+// ready. The limit is a safety net for a hung child: a child that has ended is noticed at once.
+template <typename Ready>
+bool WaitWhileRunning(ChildProcess& child, std::chrono::milliseconds limit, Ready ready) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    if (ready()) return true;
+    if (child.Poll() || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 struct ProcessResult {
   int exitCode = -1;
@@ -105,6 +126,14 @@ struct ProcessResult {
 inline std::string ReadFileText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What a child wrote, for a failure message: its stderr and, when there is one, its stdout file.
+inline std::string ChildOutput(const std::filesystem::path& errorFile,
+                               const std::filesystem::path& outputFile = {}) {
+  std::string text = "its stderr:\n" + ReadFileText(errorFile);
+  if (!outputFile.empty()) text += "\nits stdout:\n" + ReadFileText(outputFile);
+  return text;
 }
 
 inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,

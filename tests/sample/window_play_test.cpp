@@ -1,22 +1,39 @@
 // The play command's program, tsumiki in a window, on the sample game: what F12 saves from the
 // real window shows the city with the hero on his start cell, exactly as the headless runner
-// draws it. Needs a display (the test command provides a virtual one).
+// draws it. On a virtual display of the test's own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <string>
 
 #include "kit/kit.h"
 #include "run/run_process.h"
 #include "sample/sample_game.h"
 #include "support/test_game.h"
+#include "support/virtual_display.h"
 
 namespace fs = std::filesystem;
 
 namespace tsumiki::testing {
 namespace {
+
+// The id of the game's window, found with xdotool; empty while there is none.
+std::string WindowOf(pid_t pid) {
+  std::string command =
+      "xdotool search --all --pid " + std::to_string(pid) + " --name '^Tsumiki$' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char line[64] = {};
+  std::string id;
+  if (std::fgets(line, sizeof line, pipe)) id = line;
+  ::pclose(pipe);
+  while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+    id.pop_back();
+  return id;
+}
 
 std::optional<fs::path> FirstPicture(const fs::path& folder) {
   std::error_code ec;
@@ -28,9 +45,14 @@ std::optional<fs::path> FirstPicture(const fs::path& folder) {
 
 // Faults caught: the program not opening the sample game in a window (a missing picture or data
 // file on the way, the wrong working folder), and the window showing other pixels than the
-// headless runner for the same moment.
+// headless runner for the same moment. A program that ends early fails the test at once, with what
+// it wrote.
 TEST(SampleInAWindow, F12ShowsTheCityWithTheHero) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0)
+      << "xdotool is not installed (scripts/setup installs it)";
+  VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Error();
+  display.Use();
   TempGameFolder game, shots;
   CopySampleGame(game.Path());
 
@@ -40,23 +62,33 @@ TEST(SampleInAWindow, F12ShowsTheCityWithTheHero) {
   // leak report, so no suppression can name them (the window suite checks that path in process);
   // the address checks stay on.
   options.environment = {{"XDG_DATA_HOME", shots.Path().string()}, {"LSAN_OPTIONS", "detect_leaks=0"}};
-  ChildProcess program(TSUMIKI_GAME_BINARY, {}, options, shots.Path() / "errors.txt");
+  const fs::path errors = shots.Path() / "errors.txt", output = shots.Path() / "output.txt";
+  options.outputFile = output;
+  ChildProcess program(TSUMIKI_GAME_BINARY, {}, options, errors);
   ASSERT_TRUE(program.Started());
-  std::string window =
-      "timeout 20 xdotool search --sync --all --pid " + std::to_string(program.Pid()) + " --name '^Tsumiki$'";
+  // The limits are safety nets for a program that hangs; one that has ended is noticed at once.
+  std::string window;
+  auto windowFound = [&] {
+    window = WindowOf(program.Pid());
+    return !window.empty();
+  };
+  ASSERT_TRUE(WaitWhileRunning(program, std::chrono::seconds(60), windowFound))
+      << "no window; the program "
+      << (program.Poll() ? "ended with " + std::to_string(*program.Poll()) : "hung") << "; "
+      << ChildOutput(errors, output);
   fs::path folder = shots.Path() / "tsumiki" / "screenshots";
   std::optional<fs::path> picture;
+  auto saved = [&] { return (picture = FirstPicture(folder)).has_value(); };
   // The key goes to the focused window; a press that is lost is sent again.
-  for (int attempt = 0; attempt < 10 && !picture; ++attempt) {
-    std::system((window + " windowfocus --sync key F12 >/dev/null 2>&1").c_str());
-    for (int wait = 0; wait < 20 && !picture; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      picture = FirstPicture(folder);
-    }
+  for (int attempt = 0; attempt < 10 && !picture && !program.Poll(); ++attempt) {
+    std::system(("timeout 20 xdotool windowfocus --sync " + window + " key F12 >/dev/null 2>&1").c_str());
+    WaitWhileRunning(program, std::chrono::seconds(2), saved);
   }
+  ASSERT_FALSE(program.Poll()) << "the program ended with " << *program.Poll() << " before F12 was seen; "
+                               << ChildOutput(errors, output);
   program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(), 0) << ReadFileText(shots.Path() / "errors.txt");
-  ASSERT_TRUE(picture) << "F12 saved nothing: " << ReadFileText(shots.Path() / "errors.txt");
+  EXPECT_EQ(program.Wait(), 0) << ChildOutput(errors, output);
+  ASSERT_TRUE(picture) << "F12 saved nothing: " << ChildOutput(errors, output);
 
   // The same moment headless: the first frame, the hero standing on (31, 12) in the middle.
   fs::path expected = shots.Path() / "headless.png";

@@ -1,4 +1,5 @@
-// The real window on a display (a virtual one in CI): what it shows, its keys, F12, the close button.
+// The real window on a display, a virtual one of each test's own: what it shows, its keys, F12, the
+// close button.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "support/test_game.h"
+#include "support/virtual_display.h"
 
 namespace tsumiki::testing {
 namespace {
@@ -60,7 +62,8 @@ class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { KeepDisplayLibrariesLoaded(); }
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window test needs a display: run it under xvfb-run";
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    display.Use();
     std::vector<std::uint32_t> pixels(64 * 48);
     for (int i = 0; i < 64 * 48; ++i)
       pixels[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 2711);
@@ -103,8 +106,8 @@ class WindowTest : public ::testing::Test {
   }
 
   // Focuses the window and sends keys with xdotool, beside the running frames, until done says so;
-  // sent again if a second after sending nothing came of it (a virtual display shared with other
-  // programs may hand the focus elsewhere in between). True when done.
+  // sent again if a second after sending nothing came of it (a press and release within one pump
+  // may never be seen). True when done.
   template <typename Done>
   bool SendUntil(const std::string& xdotoolArguments, Done done) {
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -135,6 +138,7 @@ class WindowTest : public ::testing::Test {
     EXPECT_EQ(differing, 0) << "pixels the window shows otherwise than the frame";
   }
 
+  VirtualDisplay display;  // made first and ended last: the kit's window lives on it
   TempGameFolder folder;
   std::unique_ptr<Kit> kit;
   int picture = -1;
@@ -184,7 +188,7 @@ TEST_F(WindowTest, HeldKeyReachesTheGameUntilReleased) {
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
   bool enterSeen = false;
   bool altSeen = false;
-  // Sent again while none of it arrived (the focus of a shared virtual display may be elsewhere).
+  // Sent again while none of it arrived.
   for (int attempt = 0; attempt < 4 && !altSeen && !kit->WindowFullScreen(); ++attempt) {
     std::future<int> toggle = Beside(
         Focus() + " && xdotool keydown alt+Return && sleep 0.3 && xdotool keyup Return && xdotool keyup alt");
