@@ -45,7 +45,13 @@ void CheckFighter(Checker& checker, const SheetSurvey& sheet, const std::vector<
 void ReportRefusal(Checker& checker, std::int32_t number, const std::string& file,
                    const BattleRefusal& refusal) {
   std::string where = file;
-  if (refusal.line > 0) where += ":" + std::to_string(refusal.line) + ":" + std::to_string(refusal.column);
+  if (refusal.line > 0) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on ":" + std::to_string(...).
+    where += ':';
+    where += std::to_string(refusal.line);
+    where += ':';
+    where += std::to_string(refusal.column);
+  }
   for (const auto& [namedIn, at] : checker.battles[number]) {
     checker.Report(namedIn, at,
                    "battle " + std::to_string(number) + " is refused and does not start: " + where + ": " +
