@@ -136,39 +136,30 @@ TEST_F(SampleContent, StartUpFindsEveryPictureAtItsSize) {
 }
 
 // Faults caught: a party too small or too large, two members with the same skills (no distinct
-// roles), a skill file that does nothing or is used by nobody, a member's pictures missing.
+// roles), a skill file that does nothing, a member's pictures missing. That every skill the status
+// panel can show is held by someone is checked in panel_text_test.cpp.
 TEST_F(SampleContent, ThePartyAndTheSkillsAreComplete) {
   LoadPartySheets(game);
   LoadSkillDefinitions(game);
   ASSERT_GE(game.party.partyCount, 3);
   ASSERT_LE(game.party.partyCount, 5);
   std::set<std::vector<std::int32_t>> roles;
-  std::set<std::int32_t> used;
   for (int i = 0; i < game.party.partyCount; ++i) {
     const CharacterSheet& sheet = game.party.partySheets[static_cast<std::size_t>(i)];
     SCOPED_TRACE(sheet.name);
     EXPECT_FALSE(sheet.skills.empty());
     roles.insert(sheet.skills);
-    used.insert(sheet.skills.begin(), sheet.skills.end());
     ExpectHandle(game, sheet.spriteImage, 120, 160, "sprite sheet");
     ExpectHandle(game, sheet.faceImage, 80, 80, "face");
     ExpectHandle(game, sheet.cutInImage, 640, 240, "cut-in");
   }
   EXPECT_EQ(roles.size(), static_cast<std::size_t>(game.party.partyCount));
-  for (int n = 1; n <= 18; ++n) {
-    ASSERT_TRUE(LoadBattle(game, n));
-    for (int j = 0; j < game.party.enemyCount; ++j) {
-      const Combatant& enemy = game.party.enemyCombatants[static_cast<std::size_t>(j)];
-      used.insert(enemy.skills.begin(), enemy.skills.end());
-    }
-  }
   ASSERT_EQ(game.skillDefinitions.size(), static_cast<std::size_t>(kSkillCount));
   bool heal = false, bind = false, raise = false, area = false;
   std::set<std::int32_t> reaches;
   for (int id = 0; id < kSkillCount; ++id) {
     SCOPED_TRACE(SkillTable[static_cast<std::size_t>(id)]);
     const SkillDefinition& skill = game.skillDefinitions[static_cast<std::size_t>(id)];
-    EXPECT_TRUE(used.count(id)) << "nobody uses this skill";
     ASSERT_FALSE(skill.effects.empty());
     for (const SkillEffect& e : skill.effects) {
       if (e.range > 0 && e.factor > 0 && e.targetAttribute == Attribute::Vitality) heal = true;

@@ -14,6 +14,7 @@ scene points on free cells, links and groups inside the node list.
 
 import os
 import sys
+import unicodedata
 
 import maps
 
@@ -424,15 +425,36 @@ SKILL_FILES = {
     "ヒール": (WIS, [(2, VIT, 3)], 55),
 }
 
+# The battle screen's status panel shows the next skill's name at x 450 and the unit's name at
+# x 520, in the game's 16-pixel font, and the status window's frame runs down x 632. The names of
+# skills 1 and 6 (アロー・オブ・ファイアー, ソード・オブ・ファイアー) are twelve full-width characters,
+# 191 pixels, and would run over the frame and off the screen: nobody in the sample holds them.
+# Their files are still written, as the game reads all sixteen.
+PANEL_FRAME_X = 632
+PANEL_SKILL_X = 450
+PANEL_NAME_X = 520
+
+
+def panel_width(text):
+    """The width of a text in the panel's font: 16 pixels a full-width character, 8 the others."""
+    return sum(16 if unicodedata.east_asian_width(c) in "WF" else 8 for c in text)
+
+
+def check_panel_text(text, x, what):
+    if x + panel_width(text) > PANEL_FRAME_X:
+        problems.append(f"{what}: {text!r} is {panel_width(text)} pixels wide, too wide for the "
+                        f"status panel at x {x}")
+
+
 # Party: key, picture base, name, attributes (physique, looks, wisdom, vitality, strength,
 # endurance, spirit, agility, knowledge), skills.
 PARTY = [
     ("rio", "ziz", "リオ", [55, 60, 45, 140, 75, 55, 45, 65, 25],
-     ["ソード・オブ・ファイアー", "ソード・オブ・サンダー", "ソード・オブ・アイス"]),
+     ["ソード・オブ・ポイズン", "ソード・オブ・サンダー", "ソード・オブ・アイス"]),
     ("gald", "gald", "ガルド", [75, 40, 30, 170, 85, 70, 30, 45, 15],
      ["ローリング・アックス", "ソード・オブ・ディケイ"]),
     ("mina", "mina", "ミナ", [40, 70, 55, 100, 40, 35, 45, 90, 45],
-     ["アロー・オブ・ファイアー", "アロー・オブ・アイス", "アロー・オブ・ポイズン"]),
+     ["アロー・オブ・ポイズン", "アロー・オブ・アイス", "アロー・オブ・ディケイ"]),
     ("sera", "sera", "セラ", [35, 75, 80, 100, 25, 40, 75, 50, 60],
      ["ヒール", "スプリット"]),
     ("luka", "luka", "ルカ", [35, 55, 70, 90, 20, 30, 65, 55, 90],
@@ -494,7 +516,7 @@ BATTLES = {
          "0001221000",
          "0000110000",
          "0000000000"],
-        [enemy("goblin", "ゴブリン頭", 55, 34, 20, 15, 45, 10, ["ソード・オブ・ポイズン", "ソード・オブ・ファイアー"]),
+        [enemy("goblin", "ゴブリン頭", 55, 34, 20, 15, 45, 10, ["ソード・オブ・ポイズン", "ソード・オブ・アイス"]),
          enemy("goblin", "ゴブリン", 30, 28, 15, 10, 45, 10, ["ソード・オブ・ポイズン"]),
          enemy("goblin", "ゴブリン", 30, 28, 15, 10, 45, 10, ["ソード・オブ・ポイズン"]),
          enemy("goblin", "ゴブリン弓兵", 26, 20, 12, 10, 55, 10, ["アロー・オブ・ポイズン"])]),
@@ -565,8 +587,8 @@ BATTLES = {
          "2100000000",
          "0000000000"],
         [enemy("orcchief", "オーク隊長", 110, 55, 40, 20, 45, 10, ["ローリング・アックス", "アースクエイク"]),
-         enemy("orc", "オーク", 55, 45, 35, 15, 40, 10, ["ソード・オブ・ファイアー"]),
-         enemy("orc", "オーク", 55, 45, 35, 15, 40, 10, ["ソード・オブ・ファイアー"]),
+         enemy("orc", "オーク", 55, 45, 35, 15, 40, 10, ["ソード・オブ・アイス"]),
+         enemy("orc", "オーク", 55, 45, 35, 15, 40, 10, ["ソード・オブ・アイス"]),
          enemy("orc", "オーク", 55, 45, 35, 15, 40, 10, ["ソード・オブ・ディケイ"])]),
     10: (["1111111111",
           "1000000001",
@@ -578,10 +600,10 @@ BATTLES = {
           "1000000001",
           "1100000011",
           "1111111111"],
-         [enemy("pirate", "海賊船長", 120, 58, 40, 25, 55, 10, ["ソード・オブ・サンダー", "ソード・オブ・ファイアー"]),
-          enemy("pirate", "海賊", 58, 46, 30, 15, 55, 10, ["ソード・オブ・ファイアー"]),
-          enemy("pirate", "海賊", 58, 46, 30, 15, 55, 10, ["ソード・オブ・ファイアー"]),
-          enemy("pirate", "海賊の砲手", 50, 30, 25, 15, 60, 10, ["アロー・オブ・ファイアー"])]),
+         [enemy("pirate", "海賊船長", 120, 58, 40, 25, 55, 10, ["ソード・オブ・サンダー", "ソード・オブ・ポイズン"]),
+          enemy("pirate", "海賊", 58, 46, 30, 15, 55, 10, ["ソード・オブ・アイス"]),
+          enemy("pirate", "海賊", 58, 46, 30, 15, 55, 10, ["ソード・オブ・ポイズン"]),
+          enemy("pirate", "海賊の砲手", 50, 30, 25, 15, 60, 10, ["アロー・オブ・ポイズン"])]),
     11: (["0000000000",
           "1100000011",
           "2211001122",
@@ -621,9 +643,9 @@ BATTLES = {
           "0000000000",
           "0001111000",
           "0000000000"],
-         [enemy("golem", "大ゴーレム", 150, 70, 70, 30, 40, 10, ["アースクエイク", "ソード・オブ・ファイアー"]),
+         [enemy("golem", "大ゴーレム", 150, 70, 70, 30, 40, 10, ["アースクエイク", "ローリング・アックス"]),
           enemy("golem", "ゴーレム", 80, 60, 60, 25, 40, 10, ["アースクエイク"]),
-          enemy("golem", "ゴーレム", 80, 60, 60, 25, 40, 10, ["ソード・オブ・ファイアー"])]),
+          enemy("golem", "ゴーレム", 80, 60, 60, 25, 40, 10, ["ソード・オブ・ディケイ"])]),
     14: (["0000000000",
           "0000000000",
           "1233332100",
@@ -635,9 +657,9 @@ BATTLES = {
           "0000001221",
           "0000001221"],
          [enemy("darkknight", "黒騎士団長", 160, 68, 60, 40, 55, 10, ["ソード・オブ・サンダー", "ソード・オブ・ディケイ"]),
-          enemy("darkknight", "黒騎士", 80, 56, 50, 30, 50, 10, ["ソード・オブ・ファイアー"]),
+          enemy("darkknight", "黒騎士", 80, 56, 50, 30, 50, 10, ["ソード・オブ・ポイズン"]),
           enemy("darkknight", "黒騎士", 80, 56, 50, 30, 50, 10, ["ソード・オブ・アイス"]),
-          enemy("darkknight", "黒騎士", 80, 56, 50, 30, 50, 10, ["ソード・オブ・ファイアー"])]),
+          enemy("darkknight", "黒騎士", 80, 56, 50, 30, 50, 10, ["ソード・オブ・サンダー"])]),
     15: (["0000000000",
           "0000011100",
           "0000122210",
@@ -648,10 +670,10 @@ BATTLES = {
           "0000122100",
           "0000011000",
           "0000000000"],
-         [enemy("wyvern", "ワイバーン王", 160, 66, 50, 40, 70, 20, ["アロー・オブ・ファイアー", "ソード・オブ・ファイアー"]),
-          enemy("wyvern", "ワイバーン", 70, 52, 40, 30, 70, 15, ["アロー・オブ・ファイアー"]),
-          enemy("wyvern", "ワイバーン", 70, 52, 40, 30, 70, 15, ["ソード・オブ・ファイアー"]),
-          enemy("wyvern", "ワイバーン", 70, 52, 40, 30, 70, 15, ["ソード・オブ・ファイアー"])]),
+         [enemy("wyvern", "ワイバーン王", 160, 66, 50, 40, 70, 20, ["アロー・オブ・アイス", "ソード・オブ・アイス"]),
+          enemy("wyvern", "ワイバーン", 70, 52, 40, 30, 70, 15, ["アロー・オブ・ディケイ"]),
+          enemy("wyvern", "ワイバーン", 70, 52, 40, 30, 70, 15, ["ソード・オブ・ポイズン"]),
+          enemy("wyvern", "ワイバーン", 70, 52, 40, 30, 70, 15, ["ソード・オブ・アイス"])]),
     16: (["0000000000",
           "0100100100",
           "0000000000",
@@ -679,8 +701,8 @@ BATTLES = {
           "0000000000"],
          [enemy("demon", "魔将軍", 200, 85, 65, 55, 60, 30,
                 ["ソード・オブ・サンダー", "ローリング・アックス", "アースクエイク"]),
-          enemy("demon", "魔兵", 85, 62, 50, 35, 55, 15, ["ソード・オブ・ファイアー"]),
-          enemy("demon", "魔兵", 85, 62, 50, 35, 55, 15, ["ソード・オブ・ファイアー"]),
+          enemy("demon", "魔兵", 85, 62, 50, 35, 55, 15, ["ソード・オブ・ディケイ"]),
+          enemy("demon", "魔兵", 85, 62, 50, 35, 55, 15, ["ソード・オブ・ポイズン"]),
           enemy("demon", "魔兵", 85, 62, 50, 35, 55, 15, ["ソード・オブ・アイス"]),
           enemy("sorcerer", "魔術師", 70, 15, 30, 55, 50, 70, ["エクスプロージョン"])]),
     18: (["0000000000",
@@ -694,11 +716,11 @@ BATTLES = {
           "0001111100",
           "0000000000"],
          [enemy("dragon", "竜王", 230, 90, 70, 60, 60, 65,
-                ["ソード・オブ・ファイアー", "エクスプロージョン", "アースクエイク"], phy=90, wis=60),
-          enemy("wyvern", "ワイバーン", 75, 56, 42, 30, 70, 15, ["アロー・オブ・ファイアー"]),
-          enemy("demon", "魔兵", 85, 60, 50, 35, 55, 15, ["ソード・オブ・ファイアー"]),
+                ["ソード・オブ・サンダー", "エクスプロージョン", "アースクエイク"], phy=90, wis=60),
+          enemy("wyvern", "ワイバーン", 75, 56, 42, 30, 70, 15, ["アロー・オブ・ディケイ"]),
+          enemy("demon", "魔兵", 85, 60, 50, 35, 55, 15, ["ソード・オブ・ポイズン"]),
           enemy("demon", "魔兵", 85, 60, 50, 35, 55, 15, ["ソード・オブ・アイス"]),
-          enemy("wyvern", "ワイバーン", 75, 56, 42, 30, 70, 15, ["ソード・オブ・ファイアー"])]),
+          enemy("wyvern", "ワイバーン", 75, 56, 42, 30, 70, 15, ["ソード・オブ・アイス"])]),
 }
 
 
@@ -732,9 +754,11 @@ def main():
         check_battle(number, rows, enemies)
     for key, base, name, attributes, skills in PARTY:
         check_word(name, 31, f"party {key} name")
+        check_panel_text(name, PANEL_NAME_X, f"party {key} name")
         for s in skills:
             if s not in SKILL:
                 problems.append(f"party {key}: no skill {s}")
+            check_panel_text(s, PANEL_SKILL_X, f"party {key} skill")
     if problems:
         for p in problems:
             print("make_sample_data:", p, file=sys.stderr)
@@ -808,10 +832,12 @@ def check_battle(number, rows, enemies):
         problems.append(f"{what}: {len(enemies)} enemies")
     for base, name, attributes, skills in enemies:
         check_word(name, 31, f"{what} enemy name")
+        check_panel_text(name, PANEL_NAME_X, f"{what} enemy name")
         check_word(base, 31, f"{what} enemy picture")
         for s in skills:
             if s not in SKILL:
                 problems.append(f"{what}: no skill {s}")
+            check_panel_text(s, PANEL_SKILL_X, f"{what} skill")
 
 
 if __name__ == "__main__":
