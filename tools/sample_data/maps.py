@@ -145,12 +145,23 @@ def city1():
 
 
 def city2():
-    """Shiokaze: a harbour town on the sea. The gate is the road at the top-left corner."""
+    """Shiokaze: a harbour town on the sea.
+
+    The river boats from Mizube put in at the landing stage in the top-left corner: the key 2
+    sets the hero down on its head, cell (0, 0), and its wooden walk leads south to the street.
+    """
     g = Grid(44, 34)
     g.border(STONE_WALL)
-    g.rect(0, 0, 2, 1, ROAD)
-    g.rect(1, 1, 1, 4, ROAD)
     g.rect(1, 4, 42, 2, ROAD)
+    # The river basin in the corner, open to the river beyond the map's top and left edges, with
+    # the landing stage: a head across the top row and a walk down to the street.
+    g.rect(0, 0, 6, 4, WATER)
+    g.rect(0, 0, 3, 1, PLANKS)
+    g.rect(1, 1, 1, 3, PLANKS)
+    g.dots([(0, 2), (3, 2)], BOAT)
+    g.rect(6, 1, 1, 3, ROAD)  # the quay beside the basin, where the cargo is set down
+    g.set(6, 1, CRATES)
+    g.set(6, 3, LAMP)
     # The sea along the bottom, the boardwalk and two piers with boats.
     g.rect(1, 26, 42, 7, WATER)
     g.rect(0, 26, 1, 7, WATER)
