@@ -108,6 +108,7 @@ struct Bench {
       tileImages.push_back(kit->LoadImageFile(name, 0));
     }
     mapImage = kit->CreateOffscreenImage(kMapSize, kMapSize, 0);
+    layerImage = kit->CreateOffscreenImage(640, 480, 1);
     int width = 0, height = 0;
     for (int image : tileImages)
       kit->ImageSize(image, width, height);  // decoded before timing
@@ -115,6 +116,9 @@ struct Bench {
     kit->ImageSize(translucentImage, width, height);
     kit->ImageSize(sheetImage, width, height);
     kit->ImageSize(spriteImage, width, height);
+    kit->SetDrawTarget(layerImage);
+    kit->DrawImage(0, 0, translucentImage, 1);
+    kit->SetDrawTarget(kBackBuffer);
     kit->DrawTextLine(0, 0, kLine, 0xFFFFFF, 0);
     kit->ClearDrawTarget();
 
@@ -126,6 +130,7 @@ struct Bench {
     sdlPhoto = SurfaceOf(photo, 640, 480, SDL_BLENDMODE_NONE);
     sdlPhotoAdd = SurfaceOf(photo, 640, 480, SDL_BLENDMODE_ADD);
     sdlTranslucent = SurfaceOf(translucent, 640, 480, SDL_BLENDMODE_BLEND);
+    sdlTranslucentOpaque = SurfaceOf(translucent, 640, 480, SDL_BLENDMODE_NONE);
     sdlSheetAdd = SurfaceOf(sheet, 720, 240, SDL_BLENDMODE_ADD);
     sdlSprite = SurfaceOf(sprite, 120, 160, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceColorMod(sdlSprite, 50, 50, 50);
@@ -139,8 +144,8 @@ struct Bench {
   ~Bench() {
     for (SDL_Surface* s : sdlTiles)
       SDL_FreeSurface(s);
-    for (SDL_Surface* s :
-         {screen, map, sdlPhoto, sdlPhotoAdd, sdlTranslucent, sdlSheetAdd, sdlSprite, renderedLine})
+    for (SDL_Surface* s : {screen, map, sdlPhoto, sdlPhotoAdd, sdlTranslucent, sdlTranslucentOpaque,
+                           sdlSheetAdd, sdlSprite, renderedLine})
       if (s) SDL_FreeSurface(s);
     if (font) TTF_CloseFont(font);
     TTF_Quit();
@@ -161,12 +166,14 @@ struct Bench {
   std::vector<std::vector<std::uint32_t>> tiles;
   std::unique_ptr<Kit> kit;
   int photoImage = -1, translucentImage = -1, sheetImage = -1, spriteImage = -1, mapImage = -1;
+  int layerImage = -1;  // 640 x 480 off-screen with alpha, the translucent picture drawn into it
   std::vector<int> tileImages;
   SDL_Surface* screen = nullptr;
   SDL_Surface* map = nullptr;
   SDL_Surface* sdlPhoto = nullptr;
   SDL_Surface* sdlPhotoAdd = nullptr;
   SDL_Surface* sdlTranslucent = nullptr;
+  SDL_Surface* sdlTranslucentOpaque = nullptr;
   SDL_Surface* sdlSheetAdd = nullptr;
   SDL_Surface* sdlSprite = nullptr;
   std::vector<SDL_Surface*> sdlTiles;
@@ -226,6 +233,34 @@ void Alpha_sdl(benchmark::State& state) {
   Bench& b = B();
   for (auto _ : state)
     SDL_BlitSurface(b.sdlTranslucent, nullptr, b.screen, nullptr);
+}
+
+// 640 x 480 with alpha drawn with transparency 0: a window picture with soft corners shown opaque.
+void OpaqueAlpha_kit(benchmark::State& state) {
+  Bench& b = B();
+  for (auto _ : state)
+    b.kit->DrawImage(0, 0, b.translucentImage, 0);
+}
+void OpaqueAlpha_memcpy(benchmark::State& state) {
+  CopyRows(state, 640, 480);
+}
+void OpaqueAlpha_sdl(benchmark::State& state) {
+  Bench& b = B();
+  for (auto _ : state)
+    SDL_BlitSurface(b.sdlTranslucentOpaque, nullptr, b.screen, nullptr);
+}
+
+// A 640 x 480 off-screen image with alpha drawn with transparency 0.
+void OpaqueLayer_kit(benchmark::State& state) {
+  Bench& b = B();
+  for (auto _ : state)
+    b.kit->DrawImage(0, 0, b.layerImage, 0);
+}
+void OpaqueLayer_memcpy(benchmark::State& state) {
+  CopyRows(state, 640, 480);
+}
+void OpaqueLayer_sdl(benchmark::State& state) {
+  OpaqueAlpha_sdl(state);
 }
 
 // 640 x 480 additive: the cut-in of the result banner.
@@ -377,6 +412,8 @@ void LoadCached_sdl(benchmark::State& state) {
 
 KIT_BENCH(Opaque);
 KIT_BENCH(Alpha);
+KIT_BENCH(OpaqueAlpha);
+KIT_BENCH(OpaqueLayer);
 KIT_BENCH(Additive);
 KIT_BENCH(Tiles);
 KIT_BENCH(StretchAdditive);

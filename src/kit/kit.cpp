@@ -271,6 +271,7 @@ int Kit::CreateOffscreenImage(int width, int height, int withAlpha) {
   if (static_cast<long long>(width) * height > kMaxImagePixels) return -1;
   ImageSlot slot;
   slot.surface = std::make_shared<Surface>(width, height, withAlpha != 0);
+  slot.surface->drawTarget = true;
   slot.width = width;
   slot.height = height;
   slot.offscreen = true;

@@ -126,10 +126,22 @@ std::shared_ptr<Surface> DecodePictureFile(const fs::path& file, std::string& er
   std::shared_ptr<Surface> surface = png ? DecodePng(bytes, error) : DecodeWithSdl(bytes, error);
   if (!surface) return nullptr;
   bool anyTransparent = false;
-  for (std::uint32_t& p : surface->pixels) {
-    if ((p >> 24) != 0xFF) anyTransparent = true;
-    p = Premultiply(p);
+  bool colorsChange = false;
+  for (std::uint32_t p : surface->pixels) {
+    if ((p >> 24) == 0xFF) continue;
+    anyTransparent = true;
+    if (((Premultiply(p) ^ p) & 0x00FFFFFFu) != 0) {
+      colorsChange = true;
+      break;
+    }
   }
+  // A picture drawn opaque shows the colours it was made with, also under its clear pixels (the soft
+  // corners of a window picture); blends take the premultiplied pixels. Both are made here, on the
+  // worker, so that neither kind of draw waits for a conversion.
+  if (colorsChange) surface->straight = surface->pixels;
+  if (anyTransparent)
+    for (std::uint32_t& p : surface->pixels)
+      p = Premultiply(p);
   // A picture whose every pixel is opaque is drawn as one without alpha: the copy path is faster.
   surface->alpha = anyTransparent;
   return surface;
@@ -240,7 +252,7 @@ void PictureCache::Decode(Picture& picture, std::unique_lock<std::mutex>& lock) 
   picture.surface = std::move(surface);
   picture.error = std::move(error);
   picture.state = DecodeState::Ready;
-  if (picture.surface) aheadBytes_ += picture.surface->pixels.size() * 4;
+  if (picture.surface) aheadBytes_ += (picture.surface->pixels.size() + picture.surface->straight.size()) * 4;
   decoded_.notify_all();
 }
 

@@ -52,6 +52,17 @@ std::uint32_t* Row(Surface& surface, int x, int y) {
          static_cast<std::size_t>(x);
 }
 
+const std::uint32_t* Row(const std::vector<std::uint32_t>& pixels, int stride, int x, int y) {
+  return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
+         static_cast<std::size_t>(x);
+}
+
+// Premultiplied pixels to their own colours, opaque: what an alpha draw target shows drawn opaque.
+void Unpremultiplied(std::uint32_t* out, const std::uint32_t* in, int count) {
+  for (int i = 0; i < count; ++i)
+    out[i] = Unpremultiply(in[i]) | 0xFF000000u;
+}
+
 }  // namespace
 
 void Renderer::Clear(Surface& target) {
@@ -85,10 +96,18 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
   int width = x1 - x0, height = y1 - y0;
 
   Surface& from = *source.surface;
-  // An alpha picture drawn opaque shows its colours with the alpha left out; a picture without
-  // alpha is opaque as it is, and the copy path is faster than blending it.
+  // An alpha picture drawn opaque shows its own colours with the alpha left out, whatever the
+  // alpha (the straight colours where premultiplying changed them); a picture without alpha is
+  // opaque as it is, and the copy path is faster than blending it. Brightness and the additive
+  // mode apply to those colours as they would to an opaque picture's: an additive opaque draw
+  // adds the whole colour, not the colour weighted by alpha.
   bool blendAlpha = call.transparent && from.alpha;
-  std::uint32_t forceOpaque = blendAlpha ? 0u : 0xFF000000u;
+  const std::vector<std::uint32_t>& colors =
+      blendAlpha || from.straight.empty() ? from.pixels : from.straight;
+  // An alpha draw target keeps only premultiplied pixels: they are unpremultiplied on the way,
+  // after scaling (so only the pixels drawn are converted) or into the scratch picture.
+  bool unpremultiply = !blendAlpha && from.alpha && from.drawTarget;
+  std::uint32_t forceOpaque = blendAlpha || unpremultiply ? 0u : 0xFF000000u;
   bool bright = IsFullBrightness(state);
   int parameter = std::clamp(state.blendParameter, 0, 255);
 
@@ -116,7 +135,8 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
     for (int r = 0; r < height; ++r) {
       int row = sourceRowOf(r);
       if (row != lastRow) {
-        Gather(gathered_.data(), Row(from, 0, row), columns_.data(), width, forceOpaque);
+        Gather(gathered_.data(), Row(colors, from.width, 0, row), columns_.data(), width, forceOpaque);
+        if (unpremultiply) Unpremultiplied(gathered_.data(), gathered_.data(), width);
         lastRow = row;
       }
       AddSaturated(Row(target, x0, y0 + r), gathered_.data(), width);
@@ -124,9 +144,20 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
     return;
   }
 
-  // A scaled draw is gathered into a scratch picture that then takes the unscaled path.
-  Surface* pixelsFrom = &from;
+  // A scaled draw is gathered into a scratch picture that then takes the unscaled path, and so is
+  // an unscaled one whose colours are unpremultiplied.
+  const std::vector<std::uint32_t>* pixelsFrom = &colors;
   int fromX = source.x + sx + ox, fromY = source.y + sy + oy, fromStride = from.width;
+  if (unpremultiply && !scaled) {
+    stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int r = 0; r < height; ++r)
+      Unpremultiplied(stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width),
+                      Row(colors, from.width, fromX, fromY + r), width);
+    pixelsFrom = nullptr;
+    fromX = 0;
+    fromY = 0;
+    fromStride = width;
+  }
   if (scaled) {
     stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     int lastRow = -1;
@@ -138,7 +169,8 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
         continue;
       }
       lastRow = row;
-      Gather(out, Row(from, 0, row), columns_.data(), width, forceOpaque);
+      Gather(out, Row(colors, from.width, 0, row), columns_.data(), width, forceOpaque);
+      if (unpremultiply) Unpremultiplied(out, out, width);
     }
     pixelsFrom = nullptr;
     fromX = 0;
@@ -148,7 +180,7 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
   auto sourceRow = [&](int r) -> const std::uint32_t* {
     if (!pixelsFrom)
       return stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(fromStride);
-    return Row(*pixelsFrom, fromX, fromY + r);
+    return Row(*pixelsFrom, fromStride, fromX, fromY + r);
   };
 
   if (state.blendMode == 0 && bright && blendAlpha && BlendOverIsFast()) {

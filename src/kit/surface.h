@@ -20,9 +20,18 @@ struct Surface {
   int height;
   bool alpha;
   std::vector<std::uint32_t> pixels;
+  // A decoded picture's own colours, 0xAARRGGBB straight, kept beside pixels when premultiplying
+  // changed any of them (a partly or wholly clear pixel): a draw with transparency 0 shows these.
+  // Empty otherwise; set once, before the surface is first drawn.
+  std::vector<std::uint32_t> straight;
+  // An off-screen image: its pixels are what was composited into it, and it has no other colours.
+  // Drawn opaque, a partly clear pixel shows its colour unpremultiplied, and a wholly clear one
+  // shows black, the colour that compositing leaves under alpha 0.
+  bool drawTarget = false;
 
   // Views over the pixels, made on first use by the game thread (pixman images are not shared
-  // between threads): as stored, and with alpha ignored for opaque draws of an alpha picture.
+  // between threads): as stored, and with alpha ignored for opaque draws of an alpha picture
+  // (over the straight colours where they are kept). Opaque is not for an alpha draw target.
   pixman_image_t* Native();
   pixman_image_t* Opaque();
 
@@ -31,8 +40,10 @@ struct Surface {
   pixman_image_t* opaque_ = nullptr;
 };
 
-// A pixman image over a rectangle of a surface, sharing its pixels.
-pixman_image_t* CreateView(Surface& surface, int x, int y, int width, int height, bool opaque);
+// A pixman image over a rectangle of pixels rows stride pixels apart, sharing them; opaque ignores
+// their alpha.
+pixman_image_t* CreateView(std::uint32_t* pixels, int stride, int x, int y, int width, int height,
+                           bool opaque);
 
 // 0xAARRGGBB straight alpha from a stored pixel.
 std::uint32_t Unpremultiply(std::uint32_t premultiplied);

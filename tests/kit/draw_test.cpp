@@ -76,12 +76,13 @@ const Case kCases[] = {
        k.DrawImage(10, 10, p.half, 1);
      },
      {{10, 10, kHalfRedOverWhite, 1}, {19, 29, kHalfRedOverWhite, 1}, {20, 10, kWhite}, {29, 29, kWhite}}},
-    {"transparency flag 0 draws an alpha picture opaque, its alpha left out",
+    {"transparency flag 0 draws an alpha picture opaque in its own colours, its alpha left out",
      [](Kit& k, const Pictures& p) {
        k.DrawImage(0, 0, p.white, 0);
        k.DrawImage(10, 10, p.half, 0);
      },
-     {{10, 10, 0xFF800000u, 1}, {20, 10, kBlack}, {30, 10, kWhite}}},
+     // The half-clear red shows whole; the clear half was written black and shows black.
+     {{10, 10, kRed}, {20, 10, kBlack}, {30, 10, kWhite}}},
     {"a region draw takes only the rectangle asked for",
      [](Kit& k, const Pictures& p) { k.DrawImageRegion(200, 100, 20, 0, 20, 20, p.quarter, 0, 0); },
      {{200, 100, kGreen}, {219, 119, kGreen}, {220, 100, kBlack}, {200, 120, kBlack}, {199, 100, kBlack}}},
