@@ -1,5 +1,6 @@
 #include "kit/keyboard_map.h"
 
+#include <SDL_gamecontroller.h>
 #include <SDL_scancode.h>
 
 #include <array>
@@ -139,6 +140,18 @@ constexpr KeyPair kKeyTable[] = {
     {SDL_SCANCODE_APPLICATION, kKeyApplication},
 };
 
+struct ButtonPair {
+  SDL_GameControllerButton button;
+  int code;
+};
+
+constexpr ButtonPair kButtonTable[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight},
+    {SDL_CONTROLLER_BUTTON_A, kKeyEnter},        {SDL_CONTROLLER_BUTTON_B, kKeySpace},
+    {SDL_CONTROLLER_BUTTON_BACK, kKeyEscape},
+};
+
 constexpr std::array<short, SDL_NUM_SCANCODES> BuildLookup() {
   std::array<short, SDL_NUM_SCANCODES> lookup{};
   for (short& code : lookup)
@@ -155,6 +168,12 @@ constexpr std::array<short, SDL_NUM_SCANCODES> kLookup = BuildLookup();
 int GameKeyOfScancode(int scancode) {
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return -1;
   return kLookup[static_cast<std::size_t>(scancode)];
+}
+
+int GameKeyOfControllerButton(int button) {
+  for (const ButtonPair& pair : kButtonTable)
+    if (pair.button == button) return pair.code;
+  return -1;
 }
 
 }  // namespace tsumiki::kit

@@ -232,7 +232,10 @@ bool Kit::IsKeyDown(int keyCode) {
   Impl& d = *impl_;
   if (!d.started || keyCode < 0 || keyCode >= kKeyCount) return false;
   if (d.window) return d.window->IsKeyDown(keyCode);
-  return std::find(d.input.heldKeys.begin(), d.input.heldKeys.end(), keyCode) != d.input.heldKeys.end();
+  auto in = [keyCode](const std::vector<int>& codes) {
+    return std::find(codes.begin(), codes.end(), keyCode) != codes.end();
+  };
+  return in(d.input.heldKeys) || in(d.input.tappedKeys);
 }
 
 void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
@@ -245,8 +248,9 @@ void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
       keys[code] = d.window->IsKeyDown(code) ? 1 : 0;
     return;
   }
-  for (int code : d.input.heldKeys)
-    if (code >= 0 && code < kKeyCount) keys[code] = 1;
+  for (const std::vector<int>* codes : {&d.input.heldKeys, &d.input.tappedKeys})
+    for (int code : *codes)
+      if (code >= 0 && code < kKeyCount) keys[code] = 1;
 }
 
 int Kit::NowMilliseconds() {

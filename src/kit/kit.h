@@ -27,7 +27,10 @@ enum class KitBackend { Window, Headless };
 // What the headless back end holds down during one frame.
 struct FrameInput {
   std::vector<int> heldKeys;  // game key codes
-  bool close = false;         // the window's close button, reported by that frame's PumpMessages
+  // Pressed and released before the frame read its keys, as a quick tap between two frames is:
+  // they read as held in this frame, as the window reads such a tap, and are up in the next.
+  std::vector<int> tappedKeys;
+  bool close = false;  // the window's close button, reported by that frame's PumpMessages
 };
 
 struct KitOptions {

@@ -39,6 +39,10 @@ struct Window::Impl {
   const Surface* shown = nullptr;
   bool closeRequested = false;
   bool held[256] = {};
+  // Keys and buttons that went down since the previous pump: they read as held until the next
+  // pump even when they are up again, so a press and release between two frames (a quick tap, a
+  // loaded machine, a tool sending keys) counts in the frame after them, and only in that one.
+  bool wentDown[256] = {};
   bool enterSwallowed = false;  // Return pressed with Alt toggled full screen; hidden until released
   std::vector<SDL_GameController*> controllers;
 
@@ -146,6 +150,10 @@ struct Window::Impl {
     SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
 
+  void WentDown(int code) {
+    if (code >= 0 && code < 256) wentDown[code] = true;
+  }
+
   void ReadKeys() {
     std::fill(std::begin(held), std::end(held), false);
     int count = 0;
@@ -162,17 +170,20 @@ struct Window::Impl {
         enterSwallowed = false;
     }
     for (SDL_GameController* pad : controllers) {
-      auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+      for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        int code = GameKeyOfControllerButton(button);
+        if (code >= 0 && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button)))
+          held[code] = true;
+      }
       Sint16 stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
       Sint16 stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-      if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -kStickThreshold) held[kKeyUp] = true;
-      if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > kStickThreshold) held[kKeyDown] = true;
-      if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -kStickThreshold) held[kKeyLeft] = true;
-      if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > kStickThreshold) held[kKeyRight] = true;
-      if (button(SDL_CONTROLLER_BUTTON_A)) held[kKeyEnter] = true;
-      if (button(SDL_CONTROLLER_BUTTON_B)) held[kKeySpace] = true;
-      if (button(SDL_CONTROLLER_BUTTON_BACK)) held[kKeyEscape] = true;
+      if (stickY < -kStickThreshold) held[kKeyUp] = true;
+      if (stickY > kStickThreshold) held[kKeyDown] = true;
+      if (stickX < -kStickThreshold) held[kKeyLeft] = true;
+      if (stickX > kStickThreshold) held[kKeyRight] = true;
     }
+    for (int code = 0; code < 256; ++code)
+      held[code] = held[code] || wentDown[code];
   }
 };
 
@@ -265,6 +276,7 @@ void Window::Present(const Surface& frame) {
 
 bool Window::Pump() {
   Impl& d = *impl_;
+  std::fill(std::begin(d.wentDown), std::end(d.wentDown), false);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -281,9 +293,17 @@ bool Window::Pump() {
         } else if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
           d.SetFullScreen(!d.fullScreen);
           d.enterSwallowed = true;
+          break;
         } else if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
           d.SaveScreenshot();
         }
+        d.WentDown(GameKeyOfScancode(event.key.keysym.scancode));
+        break;
+      case SDL_KEYUP:
+        if (event.key.keysym.scancode == SDL_SCANCODE_RETURN) d.enterSwallowed = false;
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        d.WentDown(GameKeyOfControllerButton(event.cbutton.button));
         break;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))

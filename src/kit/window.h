@@ -22,7 +22,8 @@ class Window {
   // Uploads and shows one frame, then waits out the rest of its 1/60 s unless vsync already did.
   // The frame must stay alive until the next Present: F12 saves it.
   void Present(const Surface& frame);
-  // Handles the pending events; true once the window has been asked to close.
+  // Handles the pending events; true once the window has been asked to close. The keys read from
+  // one pump to the next are those held at the pump and those pressed since the one before.
   bool Pump();
   bool IsKeyDown(int keyCode) const;
   // What the window shows of the frame, read back from its renderer, one pixel per frame pixel

@@ -1,4 +1,4 @@
-// Frames of the headless back end: scripted keys, the close flag, the virtual clock, signals.
+// Frames of the headless back end: scripted keys and taps, the close flag, the virtual clock, signals.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -61,6 +61,57 @@ TEST(Frames, KeysOfEachFrameComeFromTheScript) {
   EXPECT_NE(kit->PumpMessages(), 0) << "frame 4's close is reported by the pump that ends frame 4";
   EXPECT_NE(kit->PumpMessages(), 0) << "once closed, the window stays closed";
   EXPECT_EQ(script.asked, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(Frames, KeyTappedWithinAFrameReadsHeldInThatFrameOnly) {
+  struct Case {
+    const char* what;
+    FrameInput input;
+    std::vector<int> held;  // what both IsKeyDown and ReadKeyboard must show, in code order
+  };
+  auto tapped = [](std::vector<int> keys) {
+    FrameInput input;
+    input.tappedKeys = std::move(keys);
+    return input;
+  };
+  auto heldAndTapped = [](std::vector<int> held, std::vector<int> keys) {
+    FrameInput input;
+    input.heldKeys = std::move(held);
+    input.tappedKeys = std::move(keys);
+    return input;
+  };
+  const std::vector<Case> cases = {
+      {"Escape tapped: the check at the top of the frame sees it", tapped({kKeyEscape}), {kKeyEscape}},
+      {"the frame after a tap: up again", {}, {}},
+      {"two keys tapped in one frame", tapped({kKeyEnter, kKeyLeft}), {kKeyEnter, kKeyLeft}},
+      {"one key held and another tapped", heldAndTapped({kKeyUp}, {kKeySpace}), {kKeySpace, kKeyUp}},
+      {"a held key tapped again stays held once", heldAndTapped({kKeyDown}, {kKeyDown}), {kKeyDown}},
+      {"codes outside the arrays are left out", tapped({300, -4, kKeyDigit1}), {kKeyDigit1}},
+      {"the held key of the frame before is released", {}, {}},
+  };
+  TempGameFolder folder;
+  KitOptions options;
+  options.gameFolder = folder.Path();
+  options.input = [&cases](int frame) {
+    return frame <= static_cast<int>(cases.size()) ? cases[static_cast<std::size_t>(frame - 1)].input
+                                                   : FrameInput{};
+  };
+  Kit kit(std::move(options));
+  ASSERT_EQ(kit.PlatformInit(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(kit.PumpMessages(), 0);
+    std::vector<int> asked;
+    for (int code = -1; code <= kKeyCount; ++code)
+      if (kit.IsKeyDown(code)) asked.push_back(code);
+    std::uint8_t keys[kKeyCount];
+    kit.ReadKeyboard(keys);
+    std::vector<int> read;
+    for (int code = 0; code < kKeyCount; ++code)
+      if (keys[code] != 0) read.push_back(code);
+    EXPECT_EQ(asked, c.held) << "IsKeyDown";
+    EXPECT_EQ(read, c.held) << "ReadKeyboard";
+  }
 }
 
 TEST(Frames, WithoutAScriptNothingIsHeldAndNothingCloses) {

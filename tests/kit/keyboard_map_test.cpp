@@ -1,4 +1,4 @@
-// The window's physical keys to the game's key codes.
+// The window's physical keys, and a game controller's buttons, to the game's key codes.
 #include "kit/keyboard_map.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,25 @@ TEST(KeyboardMap, EveryKeyOfAFullKeyboardHasItsOwnCode) {
   EXPECT_EQ(GameKeyOfScancode(0), -1);
   EXPECT_EQ(GameKeyOfScancode(-1), -1);
   EXPECT_EQ(GameKeyOfScancode(100000), -1);
+}
+
+// SDL's controller buttons by number: A 0, B 1, X 2, Y 3, Back 4, Guide 5, Start 6, the sticks and
+// shoulders 7 to 10, the D-pad up, down, left, right 11 to 14.
+TEST(KeyboardMap, ControllerButtonsStandForTheGamesKeys) {
+  struct Case {
+    const char* what;
+    int button;
+    int code;
+  } const cases[] = {
+      {"south button: Enter", 0, 28}, {"east button: Space", 1, 57}, {"Back: Escape", 4, 1},
+      {"D-pad up", 11, 200},          {"D-pad down", 12, 208},       {"D-pad left", 13, 203},
+      {"D-pad right", 14, 205},       {"west button: none", 2, -1},  {"Start: none", 6, -1},
+      {"no button", -1, -1},          {"past the last", 1000, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GameKeyOfControllerButton(c.button), c.code);
+  }
 }
 
 }  // namespace

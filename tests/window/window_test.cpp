@@ -185,6 +185,45 @@ TEST_F(WindowTest, HeldKeyReachesTheGameUntilReleased) {
   EXPECT_TRUE(SendUntil("keyup Left", [&] { return !kit->IsKeyDown(kKeyLeft); }));
 }
 
+TEST_F(WindowTest, KeyTappedBetweenTwoFramesReadsHeldInTheNextFrameOnly) {
+  struct Case {
+    const char* what;
+    const char* keyName;  // as xdotool names it
+    int code;
+  } const cases[] = {
+      {"Escape, which the frame loop asks for before it reads the keyboard", "Escape", kKeyEscape},
+      {"Enter", "Return", kKeyEnter},
+      {"Left", "Left", kKeyLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool arrived = false;
+    // Sent again only while nothing of it arrived at all (the window lost the focus).
+    for (int attempt = 0; attempt < 4 && !arrived; ++attempt) {
+      // Pressed and released while no frame pumps: both reach the window in the same pump.
+      std::string tap = std::string("xdotool keydown ") + c.keyName + " keyup " + c.keyName;
+      ASSERT_EQ(Beside(Focus() + " && " + tap).get(), 0);
+      DrawFrame(attempt);
+      kit->PumpMessages();
+      // The next frame, in the frame loop's order: the Escape check, then the key arrays.
+      bool asked = kit->IsKeyDown(c.code);
+      std::uint8_t keys[kKeyCount];
+      kit->ReadKeyboard(keys);
+      arrived = asked || keys[c.code] != 0;
+      if (!arrived) continue;
+      EXPECT_TRUE(asked) << "IsKeyDown missed the tap";
+      EXPECT_EQ(keys[c.code], 1) << "ReadKeyboard missed the tap";
+      // The frame after: the tap has counted once, and the key is up.
+      DrawFrame(attempt);
+      kit->PumpMessages();
+      EXPECT_FALSE(kit->IsKeyDown(c.code)) << "the tap counted in two frames";
+      kit->ReadKeyboard(keys);
+      EXPECT_EQ(keys[c.code], 0) << "the tap counted in two frames";
+    }
+    EXPECT_TRUE(arrived) << "the tap never read as held";
+  }
+}
+
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
   bool enterSeen = false;
   bool altSeen = false;
