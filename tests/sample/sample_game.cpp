@@ -1,8 +1,12 @@
 #include "sample/sample_game.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "app/game_state.h"
@@ -17,12 +21,48 @@ namespace fs = std::filesystem;
 
 namespace tsumiki::testing {
 
-fs::path SampleGameFolder() {
+namespace {
+
+// The folder the build assembles, shared by every test program that runs at the same time.
+fs::path AssembledSampleGame() {
   return fs::path(TSUMIKI_RUN_BINARY).parent_path() / "game";
 }
 
+// A copy of the assembled folder for this test program alone, removed at its exit. A test that
+// ends a game on the shared folder would write its progress file there (a temporary file, then
+// renamed), and another program copying the folder that moment would miss the file it had listed.
+class PrivateSampleGame {
+ public:
+  PrivateSampleGame() : owner_(::getpid()) {
+    std::string pattern = (fs::temp_directory_path() / "tsumiki-sample-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the sample game");
+    path_ = pattern;
+    fs::copy(AssembledSampleGame(), path_, fs::copy_options::recursive);
+  }
+  ~PrivateSampleGame() {
+    // A child forked by a death test that exits normally runs this too: only the maker removes it.
+    if (::getpid() != owner_) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  PrivateSampleGame(const PrivateSampleGame&) = delete;
+  PrivateSampleGame& operator=(const PrivateSampleGame&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  pid_t owner_;
+  fs::path path_;
+};
+
+}  // namespace
+
+fs::path SampleGameFolder() {
+  static const PrivateSampleGame copy;
+  return copy.Path();
+}
+
 void CopySampleGame(const fs::path& into) {
-  fs::copy(SampleGameFolder(), into, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(AssembledSampleGame(), into, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 std::string InputScriptText(const std::vector<std::uint32_t>& keysByFrame) {

@@ -16,9 +16,11 @@
 
 namespace tsumiki::testing {
 
-// The game folder the build assembles next to the programs: data copied, pictures drawn.
+// The game folder the build assembles next to the programs (data copied, pictures drawn), as a
+// copy of this test program's own: other programs copy the assembled folder at the same time, so
+// no test may write in it.
 std::filesystem::path SampleGameFolder();
-// A copy of it in `into`, so that a run may write its progress file.
+// A copy of the assembled folder in `into`, so that a run may write its progress file.
 void CopySampleGame(const std::filesystem::path& into);
 
 // Key sets as the input script names them: bit i is kScriptKeys[i].
