@@ -193,6 +193,11 @@ bool LooksLikeWholePicture(const fs::path& file, std::string& error) {
 PictureCache::PictureCache(fs::path root, bool decodeAhead) : root_(std::move(root)) {
   unsigned cores = std::thread::hardware_concurrency();
   unsigned count = std::clamp(cores / 2, 1u, 4u);
+#ifdef __EMSCRIPTEN__
+  // The web build has no threads: every picture is decoded on the game thread when first drawn.
+  count = 0;
+  decodeAhead = false;
+#endif
   listAhead_ = decodeAhead;
   for (unsigned i = 0; i < count; ++i)
     workers_.emplace_back([this] { Work(); });

@@ -1,11 +1,106 @@
 #include "kit/sjis.h"
 
+#ifdef TSUMIKI_CP932_TABLE
+// A C library without a CP932 converter (the web build's): tables read off glibc's at build time.
+#include <algorithm>
+#include <cstring>
+#include TSUMIKI_CP932_TABLE
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 
 namespace tsumiki {
 namespace {
+
+#ifdef TSUMIKI_CP932_TABLE
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The next code point of strict UTF-8 (no overlong forms, no surrogates), or nothing.
+std::optional<char32_t> NextUtf8(std::string_view in, std::size_t& at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
+  unsigned char lead = byte(at);
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+  if (length == 0 || at + length > in.size()) return std::nullopt;
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (byte(at + i) & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  at += length;
+  return cp;
+}
+
+// The same conversions as iconv's, both ways, from the tables.
+class Converter {
+ public:
+  Converter(const char* to, const char*) : toCp932_(std::strcmp(to, "CP932") == 0) {}
+
+  // Converts as much as it can; returns the bytes consumed and appends the output.
+  bool Convert(std::string_view in, std::string& out, std::size_t& consumed) {
+    consumed = 0;
+    while (consumed < in.size()) {
+      std::size_t at = consumed;
+      if (toCp932_ ? !Encode(in, at, out) : !Decode(in, at, out)) return false;
+      consumed = at;
+    }
+    return true;
+  }
+
+ private:
+  static bool Decode(std::string_view in, std::size_t& at, std::string& out) {
+    auto lead = static_cast<unsigned char>(in[at]);
+    unsigned cp = cp932::kSingle[lead];
+    if (cp == cp932::kLeadByte) {
+      if (at + 1 >= in.size()) return false;
+      cp = cp932::kPairs[cp932::kLeadRow[lead]][static_cast<unsigned char>(in[at + 1])];
+      if (cp == cp932::kNoCharacter) return false;
+      AppendUtf8(out, cp);
+      at += 2;
+      return true;
+    }
+    if (cp == cp932::kNoCharacter) return false;
+    AppendUtf8(out, cp);
+    at += 1;
+    return true;
+  }
+
+  static bool Encode(std::string_view in, std::size_t& at, std::string& out) {
+    std::optional<char32_t> cp = NextUtf8(in, at);
+    if (!cp) return false;
+    const cp932::Encoding* end = std::end(cp932::kEncodings);
+    const cp932::Encoding* found =
+        std::lower_bound(std::begin(cp932::kEncodings), end, *cp,
+                         [](const cp932::Encoding& e, char32_t value) { return e.codePoint < value; });
+    if (found == end || found->codePoint != *cp) return false;
+    if (found->length == 2) out += static_cast<char>(found->bytes >> 8);
+    if (found->length >= 1) out += static_cast<char>(found->bytes & 0xFF);
+    return true;
+  }
+
+  bool toCp932_;
+};
+
+#else
 
 // glibc's CP932 table is the Windows one (the wave dash 0x8160 is U+FF5E, as Windows shows it).
 class Converter {
@@ -44,6 +139,8 @@ class Converter {
  private:
   iconv_t cd_;
 };
+
+#endif
 
 bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

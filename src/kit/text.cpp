@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +30,11 @@ constexpr const char* kFontPackage = "fonts-ipafont-gothic";
 // The file of a font of that family (or the preferred one) that can show Japanese, found through
 // fontconfig with lang=ja so that a Chinese face is never chosen for kanji; empty when none is.
 std::string LookUpJapaneseFont(const char* family) {
+#ifdef __EMSCRIPTEN__
+  // The web build has no fontconfig: its font is the packaged file that TSUMIKI_FONT names.
+  (void)family;
+  return {};
+#else
   // A configuration of our own, destroyed after use: fontconfig's global one is never freed, and
   // its offset pointers hide it from the leak checker.
   FcConfig* config = FcInitLoadConfigAndFonts();
@@ -53,6 +60,7 @@ std::string LookUpJapaneseFont(const char* family) {
   }
   FcConfigDestroy(config);
   return file;
+#endif
 }
 
 // Loading fontconfig's setup takes about 10 ms, so each family is looked up once a process: every

@@ -147,7 +147,10 @@ struct Window::Impl {
 
   void SetFullScreen(bool on) {
     fullScreen = on;
+#ifndef __EMSCRIPTEN__
+    // In a web page the page itself answers F11 and Alt+Enter with the browser's full screen.
     SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
   }
 
   void WentDown(int code) {
@@ -200,7 +203,10 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
   };
   bool driverChosen = set("SDL_VIDEODRIVER");
   // Without these SDL would fall back to its invisible off-screen driver, and a game nobody can
-  // see is worse than a clear refusal.
+  // see is worse than a clear refusal. A web page always has its canvas.
+#ifdef __EMSCRIPTEN__
+  driverChosen = true;
+#endif
   if (!driverChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
     error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
@@ -229,7 +235,13 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::clamp(std::min(usable.w * 9 / 10 / kWidth, usable.h * 9 / 10 / kHeight), 1, 4);
+#ifdef __EMSCRIPTEN__
+  // The page scales the 640 x 480 canvas by whole multiples itself.
+  scale = 1;
+  Uint32 flags = 0;
+#else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl->fullScreen = fullScreen;
   impl->window = SDL_CreateWindow("Tsumiki", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
@@ -245,7 +257,13 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
   bool sixtyHertz =
       SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
   Uint32 vsyncFlag = sixtyHertz ? SDL_RENDERER_PRESENTVSYNC : 0;
+#ifdef __EMSCRIPTEN__
+  // The page's canvas gets the frame's own pixels; the browser paces the frames.
+  (void)vsyncFlag;
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+#else
   impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+#endif
   if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl->renderer) {
     error = SDL_GetError();
@@ -271,7 +289,10 @@ void Window::Present(const Surface& frame) {
   SDL_UpdateTexture(d.texture, nullptr, frame.pixels.data(), kWidth * 4);
   d.Render();
   SDL_RenderPresent(d.renderer);
+#ifndef __EMSCRIPTEN__
+  // In a web page the browser calls each frame on its display's refresh.
   d.Pace();
+#endif
 }
 
 bool Window::Pump() {

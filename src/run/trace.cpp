@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "run/float_chars.h"
 
 namespace tsumiki {
 namespace {
@@ -137,8 +138,14 @@ void AppendJsonFloat(std::string& out, float value) {
     return;
   }
   char buffer[32];
+#ifdef __EMSCRIPTEN__
+  // Its C++ library has no floating-point to_chars: the same text, made another way.
+  char* end = ShortestFloatChars(buffer, buffer + sizeof(buffer), value);
+  if (!end) {
+#else
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
   if (ec != std::errc()) {
+#endif
     out += "null";
     return;
   }
