@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/engine_texts.h"
 #include "app/game.h"
+#include "app/message_format.h"
 #include "app/message_log.h"
+#include "app/translation.h"
 #include "battle/board.h"
 #include "party/character.h"
 #include "party/skills.h"
@@ -25,17 +28,20 @@ std::int32_t Wrap(std::int64_t value) {
   return static_cast<std::int32_t>(value);
 }
 
-std::string Used(const std::string& user, const char* skill) {
-  return user + "は" + skill + "を使った!";
+// The messages, each template translated before it is filled and each name where it goes in.
+std::string Used(const Game& game, const Combatant& user, std::int32_t skillId) {
+  return FormatMessage(
+      Translate(game, EngineText::UsedSkill),
+      {ShownName(game, user), Translate(game, SkillTable[static_cast<std::size_t>(skillId)])});
 }
-std::string Raised(const std::string& target, const char* label, std::int32_t amount) {
-  return target + "の" + label + "が" + std::to_string(amount) + "増えた!";
+std::string Changed(const Game& game, const char* message, const Combatant& target, int attribute,
+                    std::int32_t amount) {
+  return FormatMessage(
+      Translate(game, message),
+      {ShownName(game, target), Translate(game, StatNames[static_cast<std::size_t>(attribute)]), amount});
 }
-std::string Lowered(const std::string& target, const char* label, std::int32_t amount) {
-  return target + "の" + label + "が" + std::to_string(amount) + "減った!";
-}
-std::string Fell(const std::string& target) {
-  return target + "は倒れた!";
+std::string Fell(const Game& game, const Combatant& target) {
+  return FormatMessage(Translate(game, EngineText::Fell), {ShownName(game, target)});
 }
 
 BattleEvent Effect(const Combatant& at, std::int32_t image) {
@@ -99,7 +105,7 @@ std::vector<BattleEvent> ResolveAction(Game& game, int combatantNumber) {
   const SkillDefinition* skill = FindSkill(game, *skillId);
   if (skill == nullptr || !ValidAttribute(skill->attribute)) return events;
 
-  AddMessage(game, Used(actor.name, SkillTable[static_cast<std::size_t>(*skillId)]));
+  AddMessage(game, Used(game, actor, *skillId));
   events.push_back(Effect(actor, skill->effectImage));
 
   for (const SkillEffect& line : skill->effects) {
@@ -137,7 +143,7 @@ std::vector<BattleEvent> ResolveAction(Game& game, int combatantNumber) {
         if (amount < kMinimumChange) amount = kMinimumChange;
         if (modifier != kRaiseStop) {
           modifier = Wrap(static_cast<std::int64_t>(modifier) + amount);
-          AddMessage(game, Raised(victim.name, StatNames[static_cast<std::size_t>(t)], amount));
+          AddMessage(game, Changed(game, EngineText::Raised, victim, t, amount));
           events.push_back(Effect(victim, kRaisedImage));
         }
         // Applied whether or not the raise was: 31 itself survives one raise, and vitality
@@ -153,14 +159,14 @@ std::vector<BattleEvent> ResolveAction(Game& game, int combatantNumber) {
           Wrap(static_cast<std::int64_t>(power / kPowerDivisor) + resistance / kResistanceDivisor);
       if (change > -kMinimumChange) change = -kMinimumChange;
       modifier = Wrap(static_cast<std::int64_t>(modifier) + change);
-      AddMessage(game, Lowered(victim.name, StatNames[static_cast<std::size_t>(t)],
-                               Wrap(-static_cast<std::int64_t>(change))));
+      AddMessage(game,
+                 Changed(game, EngineText::Lowered, victim, t, Wrap(-static_cast<std::int64_t>(change))));
       if (EffectiveValue(victim, t) > 0) continue;
       if (t != Attribute::Vitality) {
         modifier = Wrap(1 - static_cast<std::int64_t>(AttributeOf(victim, t)));
         continue;
       }
-      AddMessage(game, Fell(victim.name));
+      AddMessage(game, Fell(game, victim));
       events.push_back(Effect(victim, kFallenImage));
       if (target.leader) {
         std::int32_t kind = target.partyLeader ? BattleEventKind::LoseEvent : BattleEventKind::WinEvent;

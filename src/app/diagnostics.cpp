@@ -10,8 +10,11 @@ std::string FormatDiagnostic(const Diagnostic& d) {
     // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on ":" + std::to_string(...).
     out += ':';
     out += std::to_string(d.line);
-    out += ':';
-    out += std::to_string(d.column);
+    // A file that tells lines but not columns (a .po file read by libgettextpo) gives column 0.
+    if (d.column > 0) {
+      out += ':';
+      out += std::to_string(d.column);
+    }
   }
   out += ": " + d.what;
   if (!d.expected.empty()) out += " (" + d.expected + ")";

@@ -11,7 +11,7 @@ namespace tsumiki {
 struct Diagnostic {
   std::string file;      // the game's name of the file, "data\city1.txt"
   int line = 0;          // 1-based; 0 when the problem is the file as a whole
-  int column = 0;        // 1-based
+  int column = 0;        // 1-based; 0 when the file tells none (printed as file:line)
   std::string what;      // what is wrong
   std::string expected;  // what was expected; may be empty
 };

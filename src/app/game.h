@@ -10,6 +10,7 @@
 #include "app/message_log.h"
 #include "app/resources.h"
 #include "app/stage_progress.h"
+#include "app/translation.h"
 #include "battle/board.h"
 #include "battle/movement.h"
 #include "battle/turn_flow.h"
@@ -29,6 +30,7 @@ struct Game {
 
   Kit& kit;
   Diagnostics warnings;
+  Translations translations;
 
   std::int32_t gameState = GameState::Field;
   Keyboard keys;

@@ -80,6 +80,8 @@ StartUpResult StartUp(Game& game) {
   Kit& kit = game.kit;
   kit.ChangeWindowMode(1);
   if (kit.PlatformInit() < 0) return StartUpResult::KitFailed;
+  // Nothing of lang/ is read unless a language was chosen.
+  if (!game.translations.language.empty()) LoadTranslations(game);
   kit.SetImageColorDepth(16);
   game.city.mapImage = kit.CreateOffscreenImage(kMapImageSize, kMapImageSize, 0);
 

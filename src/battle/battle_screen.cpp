@@ -4,7 +4,9 @@
 #include <string>
 
 #include "actions/action_resolution.h"
+#include "app/engine_texts.h"
 #include "app/game.h"
+#include "app/message_format.h"
 #include "app/message_log.h"
 #include "battle/board.h"
 #include "battle/turn_flow.h"
@@ -75,6 +77,10 @@ Color StatusColour(const Game& game, int attribute, std::int32_t effective, std:
   return effective < 20 && modifier > 10 ? r.colorRed : r.colorBlack;
 }
 
+std::string ReachText(const Game& game, std::int64_t reach) {
+  return FormatMessage(Translate(game, EngineText::Reach), {reach});
+}
+
 void DrawStatusPanel(const Game& game) {
   Kit& kit = game.kit;
   const StartupResources& r = game.resources;
@@ -86,27 +92,29 @@ void DrawStatusPanel(const Game& game) {
   for (int k = 0; k < kAttributeCount; ++k) {
     std::int32_t effective = EffectiveValue(unit, k);
     std::int32_t modifier = unit.modifiers[static_cast<std::size_t>(k)];
-    std::string line = std::string(StatNames[static_cast<std::size_t>(k)]) + "…" + std::to_string(effective) +
-                       " (" + std::to_string(modifier) + "増)";
+    std::string line =
+        FormatMessage(Translate(game, EngineText::StatusLine),
+                      {Translate(game, StatNames[static_cast<std::size_t>(k)]), effective, modifier});
     kit.DrawTextLine(kPanelX, 100 + 20 * k, line, StatusColour(game, k, effective, modifier), 0);
   }
 
   // The same pick as the action of this round; a unit without skills has no next attack, and a
   // skill without effect lines has no reach to show.
-  kit.DrawTextLine(kPanelX, 320, "次の攻撃", r.colorBlack, 0);
-  kit.DrawTextLine(kPanelX, 360, "範囲", r.colorBlack, 0);
+  kit.DrawTextLine(kPanelX, 320, Translate(game, EngineText::NextAttack), r.colorBlack, 0);
+  kit.DrawTextLine(kPanelX, 360, Translate(game, EngineText::ReachHeading), r.colorBlack, 0);
   std::optional<std::int32_t> skillId = SkillForRound(unit, game.battle.roundCounter);
   const SkillDefinition* skill = skillId ? FindSkill(game, *skillId) : nullptr;
   if (skill != nullptr) {
-    kit.DrawTextLine(kPanelX, 340, SkillTable[static_cast<std::size_t>(*skillId)], r.colorBlack, 0);
+    kit.DrawTextLine(kPanelX, 340, Translate(game, SkillTable[static_cast<std::size_t>(*skillId)]),
+                     r.colorBlack, 0);
     if (!skill->effects.empty()) {
       std::int64_t reach = std::llabs(static_cast<std::int64_t>(skill->effects.front().range));
-      kit.DrawTextLine(kPanelX, 380, "上下左右" + std::to_string(reach) + "マス四方", r.colorBlack, 0);
+      kit.DrawTextLine(kPanelX, 380, ReachText(game, reach), r.colorBlack, 0);
     }
   }
 
   kit.DrawImage(405, 20, unit.faceImage, 0);
-  kit.DrawTextLine(520, 20, unit.name, r.colorBlack, 0);
+  kit.DrawTextLine(520, 20, ShownName(game, unit), r.colorBlack, 0);
 }
 
 void DrawLoseBanner(const Game& game, const BattleEvent& result) {
@@ -118,7 +126,8 @@ void DrawLoseBanner(const Game& game, const BattleEvent& result) {
   kit.DrawImageRegion(0, 0, 0, kScreenHeight * (result.value / kBannerFramesPerRain), kScreenWidth,
                       kScreenHeight, r.rainSheet, 1, 0);
   kit.SetBlendMode(0, 0);
-  kit.DrawTextWithFont(120, 380, "YOU LOSE…", r.colorWhite, r.bannerFont, r.colorBlue, 0);
+  kit.DrawTextWithFont(120, 380, Translate(game, EngineText::YouLose), r.colorWhite, r.bannerFont,
+                       r.colorBlue, 0);
 }
 
 void DrawWinBanner(const Game& game, const BattleEvent& result) {
@@ -131,7 +140,8 @@ void DrawWinBanner(const Game& game, const BattleEvent& result) {
                                kWinFrameSize * (result.value / kBannerFramesPerWin), 0, kWinFrameSize,
                                kWinFrameSize, r.winSheet, 1);
   kit.SetBlendMode(0, 0);
-  kit.DrawTextWithFont(160, 380, "YOU WIN!", r.colorWhite, r.bannerFont, r.colorRed, 0);
+  kit.DrawTextWithFont(160, 380, Translate(game, EngineText::YouWin), r.colorWhite, r.bannerFont, r.colorRed,
+                       0);
 }
 
 void DrawVersus(const Game& game, const BattleEvent& versus) {
@@ -141,7 +151,8 @@ void DrawVersus(const Game& game, const BattleEvent& versus) {
   kit.DrawImage(0, 240, game.party.partyCombatants[0].cutInImage, 0);
   kit.DrawImageRegion(0, 0, 0, kScreenHeight * (versus.value / kVersusFramesPerSpark), kScreenWidth,
                       kScreenHeight, r.sparksSheet, 1, 0);
-  kit.DrawTextWithFont(280, 200, "VS", r.colorWhite, r.bannerFont, r.colorRed, 0);
+  kit.DrawTextWithFont(280, 200, Translate(game, EngineText::Versus), r.colorWhite, r.bannerFont, r.colorRed,
+                       0);
 }
 
 // The two leaders' cut-ins of the versus screen are drawn opaque; when each covers its half of

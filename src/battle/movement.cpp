@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "app/engine_texts.h"
 #include "app/game.h"
+#include "app/message_format.h"
 #include "app/message_log.h"
 #include "party/character.h"
 
@@ -53,11 +55,8 @@ void BuildMoveRange(Game& game, int combatantNumber) {
   const Combatant& unit = CombatantByNumber(game, combatantNumber);
   std::int32_t allowance = MovementAllowance(unit);
   // A negative allowance (agility below -19) reaches no cell at all, so it is told as "cannot move".
-  if (allowance > 0) {
-    AddMessage(game, unit.name + "が移動します");
-  } else {
-    AddMessage(game, unit.name + "は敏捷性が低くて動けない…");
-  }
+  AddMessage(game, FormatMessage(Translate(game, allowance > 0 ? EngineText::Moves : EngineText::CannotMove),
+                                 {ShownName(game, unit)}));
   ShowNextMessage(game);
 
   if (allowance > 0 && OnBoard(unit.column, unit.row)) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/engine_texts.h"
 #include "app/game.h"
+#include "app/message_format.h"
 #include "app/message_log.h"
 #include "app/stage_progress.h"
 #include "battle/turn_flow.h"
@@ -24,8 +26,8 @@ bool HandleBattleResult(Game& game, BattleEvent& event) {
   if (event.value == 0) {
     event.image = kAnnouncing;
     const bool won = event.kind == BattleEventKind::WinEvent;
-    const std::string& enemyLeader = game.party.enemyCombatants[0].name;
-    std::string message = enemyLeader + (won ? "との勝負に勝った" : "との勝負に負けた");
+    std::string message = FormatMessage(Translate(game, won ? EngineText::Won : EngineText::Lost),
+                                        {ShownName(game, game.party.enemyCombatants[0])});
     if (won) {
       ClearList& cleared = game.clearList;
       if (std::find(cleared.begin(), cleared.end(), game.party.battleNumber) == cleared.end())

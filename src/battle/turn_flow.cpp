@@ -4,7 +4,9 @@
 #include <string>
 
 #include "actions/action_resolution.h"
+#include "app/engine_texts.h"
 #include "app/game.h"
+#include "app/message_format.h"
 #include "app/message_log.h"
 #include "battle/board.h"
 #include "battle/enemy_planning.h"
@@ -146,7 +148,8 @@ bool BeginBattle(Game& game, std::int32_t battleNumber) {
   game.battle.stack.push_back(BattleEvent{0, BattleEventKind::VersusEvent, 0, 0, 0});
   game.battle.lastHandled = BattleEvent{};
   game.gameState = GameState::Battle;
-  AddMessage(game, game.party.enemyCombatants[0].name + "たちとの戦闘を開始します");
+  AddMessage(game, FormatMessage(Translate(game, EngineText::BattleBegins),
+                                 {ShownName(game, game.party.enemyCombatants[0])}));
   return true;
 }
 

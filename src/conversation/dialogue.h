@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "conversation/scenario.h"
@@ -31,6 +32,7 @@ struct Conversation {
   SceneStep activeStep;
   std::vector<SceneFigure> figures;  // shown on the field until the scene is over
   std::vector<int> figureImages;     // every sheet the loaded steps brought; released with the node list
+  std::string scenarioFile;          // the file the nodes were read from: their texts' translations name it
 };
 
 // The frame logic of GameState 1 and 2; true when the frame ends at once.

@@ -1,6 +1,10 @@
 #include "conversation/dialogue_window.h"
 
+#include <string>
+#include <string_view>
+
 #include "app/game.h"
+#include "app/text_fit.h"
 
 namespace tsumiki {
 namespace {
@@ -23,6 +27,14 @@ int OptionY(int optionCount, int option) {
   return kOptionPitch * (kOptionRows - optionCount + option);
 }
 
+// The speaker label "(word)" with its word translated; the brackets are the window's own.
+std::string SpeakerShown(const Game& game, const std::string& label) {
+  if (!game.translations.Any() || label.size() < 2 || label.front() != '(' || label.back() != ')')
+    return label;
+  std::string_view word = std::string_view(label).substr(1, label.size() - 2);
+  return "(" + std::string(Translate(game, word, game.talk.scenarioFile)) + ")";
+}
+
 }  // namespace
 
 void DrawDialogueWindow(const Game& game) {
@@ -39,8 +51,10 @@ void DrawDialogueWindow(const Game& game) {
   kit.DrawImage(0, kWindowY, pictures.dialogueWindow, 0);
   // Read from its file in every frame; a missing picture leaves the portrait area empty.
   if (!node.portraitPath.empty()) kit.DrawImageFile(kPortraitX, kPortraitY, node.portraitPath, 0);
-  kit.DrawTextLine(kTextX, kSpeakerY, node.speakerLabel, pictures.colorBlack, 0);
-  kit.DrawTextLine(kTextX, kNodeTextY, node.text, pictures.colorBlack, 0);
+  DrawPlacedText(game, TextPlaces::Speaker, kTextX, kSpeakerY, SpeakerShown(game, node.speakerLabel),
+                 pictures.colorBlack);
+  DrawPlacedText(game, TextPlaces::DialogueText, kTextX, kNodeTextY,
+                 Translate(game, node.text, talk.scenarioFile), pictures.colorBlack);
 
   if (talk.choiceCursor < 0) return;
   auto optionCount = static_cast<int>(node.links.size());
@@ -52,8 +66,9 @@ void DrawDialogueWindow(const Game& game) {
     kit.DrawImage(kOptionX, y, frame, 1);
     std::int32_t link = node.links[static_cast<std::size_t>(option)];
     if (link >= 0 && static_cast<std::size_t>(link) < talk.nodes.size())
-      kit.DrawTextLine(kOptionLabelX, y + kOptionLabelDown, talk.nodes[static_cast<std::size_t>(link)].text,
-                       pictures.colorBlack, 0);
+      DrawPlacedText(game, TextPlaces::MenuOption, kOptionLabelX, y + kOptionLabelDown,
+                     Translate(game, talk.nodes[static_cast<std::size_t>(link)].text, talk.scenarioFile),
+                     pictures.colorBlack);
   }
   kit.DrawImage(kCursorX, OptionY(optionCount, talk.choiceCursor), pictures.choiceCursor, 1);
 }

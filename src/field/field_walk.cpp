@@ -89,6 +89,8 @@ bool TryTalk(Game& game) {
     return false;
   game.gameState = GameState::Dialogue;
   game.conversationPartner = person;
+  // Kept with the nodes: a city switched in mid-conversation replaces the person, not the talk.
+  game.talk.scenarioFile = walker.scenarioPath;
   LoadScenario(game);
   game.talk.currentNode = 0;
   return true;

@@ -419,6 +419,12 @@ int Kit::DrawTextWithFont(int x, int y, std::string_view text, Color color, int 
   return d.Text().Draw(d.renderer, *d.Target(), x, y, text, color, edgeColor, font, d.state);
 }
 
+int Kit::TextWidth(std::string_view text, int font) {
+  Impl& d = *impl_;
+  if (!d.started || font < 0) return -1;
+  return d.Text().Width(text, font);
+}
+
 const std::filesystem::path& Kit::GameFolder() const {
   return impl_->options.gameFolder;
 }

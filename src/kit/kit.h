@@ -93,6 +93,9 @@ class Kit {
                          int edgeSize, int italic, int handle);
   int DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor,
                        int vertical);
+  // How many pixels right of its x a line of text reaches when drawn with that font (0: the
+  // default font of DrawTextLine); -1 when the kit has not started or has no such font.
+  int TextWidth(std::string_view text, int font);
 
   // Files of the game folder, by the names the game uses ("data\city1.txt").
   const std::filesystem::path& GameFolder() const;

@@ -386,4 +386,16 @@ int TextRenderer::Draw(Renderer& renderer, Surface& target, int x, int y, std::s
   return 0;
 }
 
+int TextRenderer::Width(std::string_view text, int font) {
+  Font* chosen = impl_->FontOf(font);
+  if (!chosen) return -1;
+  if (text.empty()) return 0;
+  int width = 0;
+  int height = 0;
+  // Measured on the text as it is drawn, with its unknown characters replaced.
+  if (TTF_SizeUTF8(chosen->fill, Impl::Showable(chosen->fill, text).c_str(), &width, &height) != 0) return -1;
+  // The edge of an outlined font reaches that much further.
+  return width + (chosen->edge ? chosen->outline : 0);
+}
+
 }  // namespace tsumiki::kit

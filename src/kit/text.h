@@ -21,6 +21,8 @@ class TextRenderer {
   // Draws one line with the default font (font 0) or a created one; -1 when nothing can be drawn.
   int Draw(Renderer& renderer, Surface& target, int x, int y, std::string_view text, std::uint32_t color,
            std::uint32_t edgeColor, int font, const DrawState& state);
+  // How far right of x a line drawn with that font reaches, in pixels; -1 when there is no font.
+  int Width(std::string_view text, int font);
 
  private:
   struct Impl;

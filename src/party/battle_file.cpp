@@ -81,6 +81,7 @@ bool ReadEnemy(Game& game, Tokenizer& in, Combatant& enemy) {
   enemy.faceImage = game.kit.LoadImageFile(FacePictureName(baseName), 0);
   enemy.cutInImage = game.kit.LoadImageFile(CutInPictureName(baseName), 0);
   if (!in.ReadWord(enemy.name, kNameBytes, "the display name of an enemy")) return false;
+  enemy.nameFile = in.FileName();
   for (int i = 0; i < kAttributeCount; ++i) {
     if (!in.ReadInt(enemy.attributes[static_cast<std::size_t>(i)], "an attribute of an enemy")) return false;
   }
@@ -185,6 +186,7 @@ bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view
     member.spriteImage = sheet.spriteImage;
     member.cutInImage = sheet.cutInImage;
     member.name = sheet.name;
+    member.nameFile = sheet.nameFile;
     member.column = i;
     member.row = kBoardSize - 1;
     member.skills = sheet.skills;

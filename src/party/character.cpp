@@ -55,6 +55,10 @@ bool Stands(const Combatant& combatant) {
   return EffectiveValue(combatant, Attribute::Vitality) >= 1;
 }
 
+std::string_view ShownName(const Game& game, const Combatant& combatant) {
+  return Translate(game, combatant.name, combatant.nameFile);
+}
+
 std::int32_t Resistance(const Combatant& combatant, int drivingAttribute) {
   if (drivingAttribute == Attribute::Strength) return EffectiveValue(combatant, Attribute::Endurance);
   if (drivingAttribute == Attribute::Knowledge) return EffectiveValue(combatant, Attribute::Spirit);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tsumiki {
@@ -40,6 +41,7 @@ struct CharacterSheet {
   int spriteImage = 0;
   int cutInImage = 0;
   std::vector<std::int32_t> skills;
+  std::string nameFile;  // the sheet the name was read from: its translation may name it
 };
 
 struct Combatant {
@@ -52,6 +54,7 @@ struct Combatant {
   std::int32_t column = 0;
   std::int32_t row = 0;
   std::vector<std::int32_t> skills;
+  std::string nameFile;  // the sheet or battle file the name was read from
 };
 
 struct Party {
@@ -78,5 +81,7 @@ std::int32_t EffectiveValue(const Combatant& combatant, int attribute);
 bool Stands(const Combatant& combatant);
 // Effective endurance against strength, effective spirit against knowledge, else 0.
 std::int32_t Resistance(const Combatant& combatant, int drivingAttribute);
+// The name as the player reads it: translated where it is shown or put into a message.
+std::string_view ShownName(const Game& game, const Combatant& combatant);
 
 }  // namespace tsumiki

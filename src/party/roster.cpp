@@ -57,6 +57,7 @@ void ParseCharacterSheet(Game& game, CharacterSheet& sheet, std::string_view byt
   sheet.faceImage = game.kit.LoadImageFile(FacePictureName(baseName), 0);
   sheet.cutInImage = game.kit.LoadImageFile(CutInPictureName(baseName), 0);
   if (!in.ReadWord(sheet.name, kNameBytes, "the display name")) return;
+  sheet.nameFile = std::string(fileName);
   for (int i = 0; i < kAttributeCount; ++i) {
     if (!in.ReadInt(sheet.attributes[static_cast<std::size_t>(i)], "an attribute")) return;
   }

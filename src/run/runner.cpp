@@ -51,7 +51,7 @@ std::optional<ShotRequest> ParseShot(const std::string& text) {
 
 const char* RunnerUsage() {
   return "usage: tsumiki-run [--game DIR] [--input FILE] [--frames N] [--battle N]\n"
-         "                   [--shot FRAME=FILE.png]... [--trace FILE.jsonl]\n";
+         "                   [--shot FRAME=FILE.png]... [--trace FILE.jsonl] [--language CODE]\n";
 }
 
 std::optional<RunnerOptions> ParseRunnerArguments(const std::vector<std::string>& arguments,
@@ -71,7 +71,7 @@ std::optional<RunnerOptions> ParseRunnerArguments(const std::vector<std::string>
       name = name.substr(0, equals);
     }
     if (name != "--game" && name != "--input" && name != "--frames" && name != "--battle" &&
-        name != "--shot" && name != "--trace") {
+        name != "--shot" && name != "--trace" && name != "--language") {
       error = "unknown argument '" + arguments[i] + "'";
       return std::nullopt;
     }
@@ -96,6 +96,9 @@ std::optional<RunnerOptions> ParseRunnerArguments(const std::vector<std::string>
     } else if (name == "--trace") {
       if (options.traceFile) return twice();
       options.traceFile = fs::path(*value);
+    } else if (name == "--language") {
+      if (options.language) return twice();
+      options.language = *value;
     } else if (name == "--frames") {
       if (options.frames) return twice();
       long long frames = 0;
@@ -188,6 +191,7 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
   };
   Kit kit(std::move(kitOptions));
   auto game = std::make_unique<Game>(kit);
+  game->translations.language = ChosenLanguage(options.language);
 
   switch (StartUp(*game)) {
     case StartUpResult::KitFailed:

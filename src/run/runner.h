@@ -28,6 +28,7 @@ struct RunnerOptions {
   std::optional<std::int32_t> battle;
   std::vector<ShotRequest> shots;
   std::optional<std::filesystem::path> traceFile;
+  std::optional<std::string> language;  // unset: TSUMIKI_LANGUAGE decides; empty: none
   bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "content_check.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "app/stage_progress.h"
 #include "checker.h"
 #include "kit/kit.h"
+#include "translation_check.h"
 
 namespace fs = std::filesystem;
 
@@ -53,28 +55,28 @@ std::vector<Diagnostic> Ordered(const std::vector<Diagnostic>& found) {
 }
 
 const char* kUsage =
-    "usage: tsumiki-check [DIR]\n"
+    "usage: tsumiki-check [--language CODE | --template] [DIR]\n"
     "Reads the game folder DIR (default: the working directory) as the game would and prints every\n"
     "problem in its data files as file:line:column: what is wrong (what was expected).\n"
-    "Exit code: 0 when nothing is wrong, 1 when something is, 2 when DIR cannot be read.\n";
+    "Exit code: 0 when nothing is wrong, 1 when something is, 2 when DIR cannot be read.\n"
+    "--language CODE: also reads the translation in lang/CODE and reports every text without a\n"
+    "translation, every translation of a text no file holds, and every translation too wide for\n"
+    "its place even when wrapped.\n"
+    "--template: prints the .pot catalogue of every text the game shows, with #: references\n"
+    "file:line, as the start of a translation (tsumiki-check --template DIR > DIR/lang/xx/game.po).\n";
 
-}  // namespace
-
-CheckResult CheckGameFolder(const fs::path& folder) {
-  CheckResult result;
+// Runs every check of the data files on folder, then `after` on the checked game; false when the
+// folder cannot be read.
+bool RunChecks(const fs::path& folder, const std::function<void(Checker&)>& after) {
   std::string why;
-  if (!FolderReadable(folder, why)) return result;
-  result.folderReadable = true;
+  if (!FolderReadable(folder, why)) return false;
 
   KitOptions options;
   options.backend = KitBackend::Headless;
   options.gameFolder = folder;
   options.input = [](int) { return FrameInput{}; };
   Kit kit(std::move(options));
-  if (kit.PlatformInit() < 0) {
-    result.folderReadable = false;
-    return result;
-  }
+  if (kit.PlatformInit() < 0) return false;
   {
     Game game(kit);
     game.warnings.quiet = true;
@@ -91,20 +93,61 @@ CheckResult CheckGameFolder(const fs::path& folder) {
     CheckBattles(checker);
     CheckGamePictures(checker);
 
-    result.problems = Ordered(game.warnings.All());
+    after(checker);
   }
   kit.PlatformEnd();
+  return true;
+}
+
+}  // namespace
+
+CheckResult CheckGameFolder(const fs::path& folder, const CheckOptions& options) {
+  CheckResult result;
+  result.folderReadable = RunChecks(folder, [&](Checker& checker) {
+    // A translation is measured against the texts of the files just checked.
+    if (!options.language.empty()) {
+      GameTexts texts = GatherGameTexts(checker);
+      checker.game.translations.language = options.language;
+      CheckTranslations(checker, texts);
+    }
+    result.problems = Ordered(checker.game.warnings.All());
+  });
   return result;
+}
+
+bool WriteGameTemplate(const fs::path& folder, std::string& text, std::string& why) {
+  bool written = false;
+  bool readable = RunChecks(folder, [&](Checker& checker) {
+    written = WritePoTemplate(TemplateEntries(GatherGameTexts(checker)), text, why);
+  });
+  if (!readable) why = "the folder cannot be read";
+  return readable && written;
 }
 
 int CheckMain(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
   fs::path folder = ".";
   int folders = 0;
+  bool writeTemplate = false;
+  CheckOptions checkOptions;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "-h" || argument == "--help") {
       out << kUsage;
       return 0;
+    }
+    if (argument == "--template") {
+      writeTemplate = true;
+      continue;
+    }
+    if (argument.rfind("--language=", 0) == 0 || argument == "--language") {
+      std::string code = argument.size() > 10 ? argument.substr(11) : i + 1 < argc ? argv[++i] : "";
+      if (!IsLanguageCode(code)) {
+        errors << "tsumiki-check: --language takes a language code such as en, not '" << code << "'\n"
+               << kUsage;
+        return 2;
+      }
+      checkOptions.language = code;
+      continue;
     }
     bool option = !argument.empty() && argument[0] == '-';
     if (option || ++folders > 1) {
@@ -118,7 +161,17 @@ int CheckMain(int argc, const char* const* argv, std::ostream& out, std::ostream
     errors << "tsumiki-check: " << folder.string() << ": cannot be read (" << why << ")\n";
     return 2;
   }
-  CheckResult result = CheckGameFolder(folder);
+  if (writeTemplate) {
+    std::string text;
+    if (!WriteGameTemplate(folder, text, why)) {
+      errors << "tsumiki-check: " << folder.string() << ": no template: " << why << "\n";
+      return 2;
+    }
+    out << text;
+    out.flush();
+    return 0;
+  }
+  CheckResult result = CheckGameFolder(folder, checkOptions);
   if (!result.folderReadable) {
     errors << "tsumiki-check: " << folder.string() << ": cannot be read\n";
     return 2;

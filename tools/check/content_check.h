@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "app/diagnostics.h"
@@ -15,8 +16,16 @@ struct CheckResult {
   std::vector<Diagnostic> problems;  // by file in the order the game reads them, then by position
 };
 
+struct CheckOptions {
+  std::string language;  // a language code: its translation is checked too; empty for none
+};
+
 // Reads every file the game would read from folder, on a headless kit of its own.
-CheckResult CheckGameFolder(const std::filesystem::path& folder);
+CheckResult CheckGameFolder(const std::filesystem::path& folder, const CheckOptions& options = {});
+
+// The .pot catalogue of every text the game in folder shows, with "#:" references file:line;
+// false, with why, when it cannot be made.
+bool WriteGameTemplate(const std::filesystem::path& folder, std::string& text, std::string& why);
 
 // The program: prints the problems on out; returns 0 when there are none, 1 when there are,
 // 2 when the folder cannot be read or the arguments are wrong.

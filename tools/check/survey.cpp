@@ -97,6 +97,7 @@ bool SurveyNode(QuietReader& r, SurveyedNode& node, std::vector<NegativeCount>& 
   Placed<std::string> text;
   if (!r.Word(text, kNodeTextBytes)) return false;
   node.text = text.value;
+  node.textAt = text.at;
   return true;
 }
 
@@ -108,6 +109,7 @@ bool SurveyGroups(QuietReader& r, ScenarioSurvey& survey) {
   if (groups == 0) {
     if (!r.Word(portrait, kPortraitWordBytes) || !r.Word(speaker, kSpeakerWordBytes)) return false;
     survey.portraits.push_back(portrait);
+    survey.speakers.push_back(speaker);
     return true;
   }
   for (std::int32_t g = 0; g < groups; ++g) {
@@ -119,6 +121,7 @@ bool SurveyGroups(QuietReader& r, ScenarioSurvey& survey) {
     }
     if (!r.Word(portrait, kPortraitWordBytes) || !r.Word(speaker, kSpeakerWordBytes)) return false;
     survey.portraits.push_back(portrait);
+    survey.speakers.push_back(speaker);
   }
   return true;
 }

@@ -50,6 +50,7 @@ struct SurveyedNode {
   std::vector<Placed<std::int32_t>> links;
   std::vector<Placed<std::int32_t>> battles;  // values of start-battle events
   std::string text;
+  Place textAt;
 };
 
 struct SurveyedStep {
@@ -70,6 +71,7 @@ struct ScenarioSurvey {
   // Counts below 0: the format reads nothing for them, silently.
   std::vector<NegativeCount> negativeCounts;
   std::vector<Placed<std::string>> portraits;  // one per portrait word read
+  std::vector<Placed<std::string>> speakers;   // one per speaker word read, as the loader cuts it
   std::vector<SurveyedStep> steps;             // whole step blocks only
 };
 
