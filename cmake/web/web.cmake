@@ -97,3 +97,12 @@ add_custom_command(TARGET tsumiki-run POST_BUILD
 
 # The page itself.
 configure_file(${CMAKE_SOURCE_DIR}/src/web/index.html ${TSUMIKI_WEB_OUTPUT}/index.html COPYONLY)
+
+# For tests/web/check: the web build's CP932 conversions, to compare with glibc's.
+add_executable(cp932_dump tests/web/programs/cp932_dump.cpp src/kit/sjis.cpp)
+add_dependencies(cp932_dump cp932_table)
+target_include_directories(cp932_dump PRIVATE src)
+target_compile_definitions(cp932_dump PRIVATE TSUMIKI_CP932_TABLE="${CP932_TABLE}")
+target_link_options(cp932_dump PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/web/runner_pre.js")
+set_target_properties(cp932_dump PROPERTIES SUFFIX ".js")

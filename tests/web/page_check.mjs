@@ -25,10 +25,9 @@ const kStartLimitMs = 120000;
 const kFrameLimitMs = 60000;
 const kFreeFrames = 600;
 
+class CheckFailure extends Error {}
 function fail(message) {
-  console.error('page_check: FAILED: ' + message);
-  cleanUp();
-  process.exit(1);
+  throw new CheckFailure(message);
 }
 
 // --- a PNG decoder for the runner's screenshots (8-bit RGB or RGBA, not interlaced) -------------
@@ -113,7 +112,10 @@ function findChromium() {
   return null;
 }
 const chromium = findChromium();
-if (!chromium) fail('no Chromium on PATH (scripts/setup --web-test installs it), nor in CHROMIUM');
+if (!chromium) {
+  console.error('page_check: FAILED: no Chromium on PATH (scripts/setup --web-test installs it), nor in CHROMIUM');
+  process.exit(1);
+}
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tsumiki-page-check-'));
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
@@ -127,8 +129,13 @@ browser.stderr.on('data', (chunk) => { browserLog += chunk; });
 let browserEnded = false;
 browser.on('exit', () => { browserEnded = true; });
 
-function cleanUp() {
-  if (!browserEnded) browser.kill('SIGKILL');
+// Chromium is ended, and waited for, before its profile folder goes.
+async function cleanUp() {
+  if (!browserEnded) {
+    const exited = new Promise((resolve) => browser.on('exit', resolve));
+    browser.kill('SIGKILL');
+    await exited;
+  }
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
@@ -145,86 +152,105 @@ async function waitFor(what, limitMs, check) {
   }
 }
 
-const portFile = path.join(profile, 'DevToolsActivePort');
-const debugPort = await waitFor('DevTools port', kStartLimitMs, () =>
-  fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').split('\n')[0]);
-const targets = await waitFor('page target', kStartLimitMs, async () => {
-  const list = await (await fetch(`http://127.0.0.1:${debugPort}/json/list`)).json();
-  const page = list.find((t) => t.type === 'page' && t.url.startsWith(`http://127.0.0.1:${pagePort}/`));
-  return page ? [page] : null;
-});
-
-const socket = new WebSocket(targets[0].webSocketDebuggerUrl);
-await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
-let nextId = 1;
-const pending = new Map();
-socket.onmessage = (message) => {
-  const reply = JSON.parse(message.data);
-  if (reply.id && pending.has(reply.id)) {
-    pending.get(reply.id)(reply);
-    pending.delete(reply.id);
-  }
-};
-function send(method, params = {}) {
-  const id = nextId++;
-  socket.send(JSON.stringify({ id, method, params }));
-  return new Promise((resolve) => pending.set(id, resolve)).then((reply) => {
-    if (reply.error) fail(`${method}: ${reply.error.message}`);
-    return reply.result;
+async function check() {
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  const debugPort = await waitFor('DevTools port', kStartLimitMs, () =>
+    fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').split('\n')[0]);
+  const targets = await waitFor('page target', kStartLimitMs, async () => {
+    const list = await (await fetch(`http://127.0.0.1:${debugPort}/json/list`)).json();
+    const page = list.find((t) => t.type === 'page' && t.url.startsWith(`http://127.0.0.1:${pagePort}/`));
+    return page ? [page] : null;
   });
-}
-async function evaluate(expression) {
-  const result = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-  if (result.exceptionDetails) fail(`${expression}: ${result.exceptionDetails.text}`);
-  return result.result.value;
-}
-async function runTo(frames) {
-  await evaluate(`tsumiki.runUntil(${frames})`);
-  await waitFor(`frame ${frames}`, kFrameLimitMs, () => evaluate(`tsumiki.stats.frames >= ${frames}`));
-  const at = await evaluate('tsumiki.stats.frames');
-  if (at !== frames) fail(`the game ran to frame ${at}, not ${frames}`);
-}
-const key = { key: '2', code: 'Digit2', windowsVirtualKeyCode: 50, nativeVirtualKeyCode: 50 };
 
-await waitFor('the game to start', kStartLimitMs, () =>
-  evaluate('!!(window.tsumiki && (tsumiki.stats.started || tsumiki.stats.ended !== null))'));
-const ended = await evaluate('tsumiki.stats.ended');
-if (ended !== null) fail(`the game ended at its start with ${ended}`);
-await runTo(30);
-await send('Input.dispatchKeyEvent', { type: 'keyDown', text: '2', ...key });
-await runTo(31);
-await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
-await runTo(120);
+  const socket = new WebSocket(targets[0].webSocketDebuggerUrl);
+  await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
+  let nextId = 1;
+  const pending = new Map();
+  socket.onmessage = (message) => {
+    const reply = JSON.parse(message.data);
+    if (reply.id && pending.has(reply.id)) {
+      pending.get(reply.id)(reply);
+      pending.delete(reply.id);
+    }
+  };
+  function send(method, params = {}) {
+    const id = nextId++;
+    socket.send(JSON.stringify({ id, method, params }));
+    return new Promise((resolve) => pending.set(id, resolve)).then((reply) => {
+      if (reply.error) fail(`${method}: ${reply.error.message}`);
+      return reply.result;
+    });
+  }
+  async function evaluate(expression) {
+    const result = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (result.exceptionDetails) fail(`${expression}: ${result.exceptionDetails.text}`);
+    return result.result.value;
+  }
+  async function runTo(frames) {
+    await evaluate(`tsumiki.runUntil(${frames})`);
+    await waitFor(`frame ${frames}`, kFrameLimitMs, () => evaluate(`tsumiki.stats.frames >= ${frames}`));
+    const at = await evaluate('tsumiki.stats.frames');
+    if (at !== frames) fail(`the game ran to frame ${at}, not ${frames}`);
+  }
+  const key = { key: '2', code: 'Digit2', windowsVirtualKeyCode: 50, nativeVirtualKeyCode: 50 };
 
-const pixels = Buffer.from(await evaluate(`(() => {
-  const data = tsumiki.canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
-  let text = '';
-  for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
-  return btoa(text);
-})()`), 'base64');
-const expected = decodePng(expectedPng);
-if (expected.width !== 640 || expected.height !== 480) fail('the expected picture is not 640 x 480');
-let differing = 0;
-for (let i = 0; i < 640 * 480; ++i) {
-  for (let k = 0; k < 3; ++k) {
-    if (pixels[i * 4 + k] !== expected.rgba[i * 4 + k]) {
-      ++differing;
-      break;
+  await waitFor('the game to start', kStartLimitMs, () =>
+    evaluate('!!(window.tsumiki && (tsumiki.stats.started || tsumiki.stats.ended !== null))'));
+  const ended = await evaluate('tsumiki.stats.ended');
+  if (ended !== null) fail(`the game ended at its start with ${ended}`);
+  await runTo(30);
+  await send('Input.dispatchKeyEvent', { type: 'keyDown', text: '2', ...key });
+  await runTo(31);
+  await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+  await runTo(120);
+
+  const pixels = Buffer.from(await evaluate(`(() => {
+    const data = tsumiki.canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+    return btoa(text);
+  })()`), 'base64');
+  const expected = decodePng(expectedPng);
+  if (expected.width !== 640 || expected.height !== 480) fail('the expected picture is not 640 x 480');
+  let differing = 0;
+  for (let i = 0; i < 640 * 480; ++i) {
+    for (let k = 0; k < 3; ++k) {
+      if (pixels[i * 4 + k] !== expected.rgba[i * 4 + k]) {
+        ++differing;
+        break;
+      }
     }
   }
-}
-if (pixels.length !== 640 * 480 * 4) fail(`the canvas gave ${pixels.length} bytes`);
-if (differing) fail(`the canvas at frame 120 differs from the native runner's in ${differing} pixels`);
-console.log('page_check: a key reached the game; the canvas at frame 120 is the native frame, pixel for pixel');
+  if (pixels.length !== 640 * 480 * 4) fail(`the canvas gave ${pixels.length} bytes`);
+  if (differing) fail(`the canvas at frame 120 differs from the native runner's in ${differing} pixels`);
+  console.log('page_check: a key reached the game; the canvas at frame 120 is the native frame, pixel for pixel');
 
-// The cost of a frame in the page: RunFrame as the page times it, drawing and presenting included.
-await evaluate('tsumiki.stats.totalMs = 0, tsumiki.stats.worstMs = 0, tsumiki.stats.from = tsumiki.stats.frames');
-await evaluate('tsumiki.release()');
-await waitFor(`${kFreeFrames} frames`, kFrameLimitMs * 2, () =>
-  evaluate(`tsumiki.stats.frames - tsumiki.stats.from >= ${kFreeFrames}`));
-const cost = await evaluate('({ frames: tsumiki.stats.frames - tsumiki.stats.from, total: tsumiki.stats.totalMs, worst: tsumiki.stats.worstMs })');
-console.log(`page_check: ${cost.frames} frames in the page, ${(cost.total / cost.frames).toFixed(2)} ms a frame ` +
-            `on average, ${cost.worst.toFixed(2)} ms at worst`);
-socket.close();
-cleanUp();
-console.log('page_check: 1 passed, 0 failed');
+  // The progress file goes to the browser's storage when the page is hidden (the call the page
+  // makes then): no battle won yet.
+  const kept = await evaluate(`(Module._tsumiki_save_progress(),
+      localStorage.getItem('tsumiki-progress:' + location.pathname))`);
+  if (kept !== '0\n') fail(`the browser keeps ${JSON.stringify(kept)} as the progress file, not "0\\n"`);
+  console.log('page_check: the progress file is kept in the browser\'s storage');
+
+  // The cost of a frame in the page: RunFrame as the page times it, drawing and presenting included.
+  await evaluate('tsumiki.stats.totalMs = 0, tsumiki.stats.worstMs = 0, tsumiki.stats.from = tsumiki.stats.frames');
+  await evaluate('tsumiki.release()');
+  await waitFor(`${kFreeFrames} frames`, kFrameLimitMs * 2, () =>
+    evaluate(`tsumiki.stats.frames - tsumiki.stats.from >= ${kFreeFrames}`));
+  const cost = await evaluate('({ frames: tsumiki.stats.frames - tsumiki.stats.from, total: tsumiki.stats.totalMs, worst: tsumiki.stats.worstMs })');
+  console.log(`page_check: ${cost.frames} frames in the page, ${(cost.total / cost.frames).toFixed(2)} ms a frame ` +
+              `on average, ${cost.worst.toFixed(2)} ms at worst`);
+  socket.close();
+}
+
+let failed = false;
+try {
+  await check();
+} catch (error) {
+  if (!(error instanceof CheckFailure)) throw error;
+  console.error('page_check: FAILED: ' + error.message);
+  failed = true;
+}
+await cleanUp();
+console.log(failed ? 'page_check: 0 passed, 1 failed' : 'page_check: 1 passed, 0 failed');
+process.exit(failed ? 1 : 0);
