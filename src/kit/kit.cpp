@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kit/fast_forward.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
 #include "kit/renderer.h"
@@ -84,6 +85,23 @@ struct Kit::Impl {
   // Window.
   std::unique_ptr<kit::Window> window;
   std::uint64_t startTicks = 0;
+  // The window's clock is read once a frame, at the pump that begins it, so that every reading in
+  // one frame agrees (as the headless clock's do) and a recording needs one value a frame.
+  int windowClock = static_cast<int>(kClockStart);
+  kit::FastForward fastForward;
+  std::uint64_t unshownFrames = 0;  // fast-forwarded: each adds its 1000/60 ms to the clock
+  int shownFrames = 0;
+  std::uint64_t clockReads = 0;
+
+  // Keys, the close and the clock come from the input function: headless, or a window's replay.
+  bool Scripted() const { return !window || options.input; }
+
+  void ReadWindowClock() {
+    std::uint64_t elapsed =
+        SDL_GetTicks64() - startTicks + static_cast<std::uint64_t>(kClockStart) + unshownFrames * 1000 / 60;
+    windowClock = static_cast<int>(elapsed & 0x7FFFFFFF);
+    if (windowClock == 0) windowClock = 1;
+  }
   bool ttfStarted = false;
 
   struct sigaction oldInterrupt {};
@@ -163,12 +181,16 @@ int Kit::PlatformInit() {
     std::string error;
     std::filesystem::path shots =
         d.options.screenshotFolder.empty() ? kit::DefaultScreenshotFolder() : d.options.screenshotFolder;
-    d.window = kit::Window::Open(!d.windowed, shots, error);
+    d.window =
+        kit::Window::Open(d.options.fullScreen.value_or(!d.windowed), d.options.windowScale, shots, error);
     if (!d.window) {
       std::fprintf(stderr, "tsumiki: cannot open the game window: %s\n", error.c_str());
       return -1;
     }
     d.startTicks = SDL_GetTicks64();
+    d.unshownFrames = 0;
+    d.shownFrames = 0;
+    d.ReadWindowClock();
   }
   bool ahead = d.options.decodeAhead.value_or(d.options.backend == KitBackend::Window);
   d.pictures = std::make_unique<kit::PictureCache>(d.options.gameFolder, ahead);
@@ -211,7 +233,10 @@ int Kit::PumpMessages() {
   if (gCloseSignal) d.closed = true;
   if (d.window) {
     if (d.window->Pump()) d.closed = true;
-    return d.closed ? 1 : 0;
+    if (!d.options.input) {
+      d.ReadWindowClock();
+      return d.closed ? 1 : 0;
+    }
   }
   if (d.input.close) d.closed = true;
   int result = d.closed ? 1 : 0;
@@ -224,14 +249,22 @@ int Kit::PresentFrame() {
   Impl& d = *impl_;
   if (!d.started) return -1;
   d.presented.pixels = d.backBuffer.pixels;
-  if (d.window) d.window->Present(d.presented);
+  if (d.window) {
+    // Tab as the keyboard holds it, in a replay too: a viewer may hurry a replay along.
+    if (d.fastForward.Shows(d.window->IsKeyDown(kit::kFastForwardKey))) {
+      d.window->Present(d.presented);
+      ++d.shownFrames;
+    } else {
+      ++d.unshownFrames;
+    }
+  }
   return 0;
 }
 
 bool Kit::IsKeyDown(int keyCode) {
   Impl& d = *impl_;
   if (!d.started || keyCode < 0 || keyCode >= kKeyCount) return false;
-  if (d.window) return d.window->IsKeyDown(keyCode);
+  if (!d.Scripted()) return d.window->IsKeyDown(keyCode);
   auto in = [keyCode](const std::vector<int>& codes) {
     return std::find(codes.begin(), codes.end(), keyCode) != codes.end();
   };
@@ -243,7 +276,7 @@ void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
     keys[code] = 0;
   Impl& d = *impl_;
   if (!d.started) return;
-  if (d.window) {
+  if (!d.Scripted()) {
     for (int code = 0; code < kKeyCount; ++code)
       keys[code] = d.window->IsKeyDown(code) ? 1 : 0;
     return;
@@ -254,12 +287,19 @@ void Kit::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
 }
 
 int Kit::NowMilliseconds() {
-  Impl& d = *impl_;
-  if (!d.window)
-    return static_cast<int>((kClockStart + static_cast<long long>(d.frame) * 1000 / 60) & 0x7FFFFFFF);
-  std::uint64_t elapsed = SDL_GetTicks64() - d.startTicks + static_cast<std::uint64_t>(kClockStart);
-  int now = static_cast<int>(elapsed & 0x7FFFFFFF);
-  return now == 0 ? 1 : now;
+  ++impl_->clockReads;
+  return FrameClock();
+}
+
+int Kit::FrameClock() const {
+  const Impl& d = *impl_;
+  if (!d.Scripted()) return d.windowClock;
+  if (d.input.clock) return *d.input.clock;
+  return static_cast<int>((kClockStart + static_cast<long long>(d.frame) * 1000 / 60) & 0x7FFFFFFF);
+}
+
+std::uint64_t Kit::ClockReads() const {
+  return impl_->clockReads;
 }
 
 int Kit::SetImageColorDepth(int bits) {
@@ -471,6 +511,14 @@ KitBackend Kit::Backend() const {
 
 bool Kit::WindowFullScreen() const {
   return impl_->window && impl_->window->FullScreen();
+}
+
+int Kit::WindowScale() const {
+  return impl_->window ? impl_->window->Scale() : 0;
+}
+
+int Kit::ShownFrames() const {
+  return impl_->shownFrames;
 }
 
 bool Kit::ReadWindowPixels(std::vector<std::uint32_t>& pixels) const {

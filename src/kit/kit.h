@@ -31,13 +31,21 @@ struct FrameInput {
   // they read as held in this frame, as the window reads such a tap, and are up in the next.
   std::vector<int> tappedKeys;
   bool close = false;  // the window's close button, reported by that frame's PumpMessages
+  // What the clock reads in this frame (a recording's); unset: 1000 + 1000/60 ms a frame.
+  std::optional<int> clock;
 };
 
 struct KitOptions {
   KitBackend backend = KitBackend::Headless;
   std::filesystem::path gameFolder = ".";  // every file name the game passes is resolved inside it
-  // Headless: called at the start of each frame (1, 2, ...) for the keys held in it.
+  // Headless: called at the start of each frame (1, 2, ...) for the keys held in it. Set for the
+  // window, it replays: the keys and the clock come from it, not from the keyboard and the time.
   std::function<FrameInput(int frame)> input;
+  // Window: the player's choices. The size as a multiple of 640 x 480 (0: the largest whole
+  // multiple that fits the display, at most 4), and full screen, which, when set, wins over the
+  // game's ChangeWindowMode before PlatformInit.
+  int windowScale = 0;
+  std::optional<bool> fullScreen;
   // Window: a PNG written by F12 goes here (default: the user's data folder).
   std::filesystem::path screenshotFolder;
   // Decode the pictures of the game's pict folder on worker threads before the game asks for them.
@@ -62,6 +70,10 @@ class Kit {
   bool IsKeyDown(int keyCode);
   void ReadKeyboard(std::uint8_t keys[kKeyCount]);  // 1 for every key held, 0 for the rest
   int NowMilliseconds();                            // never 0
+  // What NowMilliseconds gives in this frame (it stands still within a frame), without counting
+  // as a read; and how many times the game has read the clock so far. For recordings.
+  int FrameClock() const;
+  std::uint64_t ClockReads() const;
 
   // Images.
   int SetImageColorDepth(int bits);
@@ -109,6 +121,12 @@ class Kit {
   bool ReadWindowPixels(std::vector<std::uint32_t>& pixels) const;
   // Window back end: whether the window asks for desktop full screen (F11 and Alt+Enter toggle it).
   bool WindowFullScreen() const;
+  // Window back end: the window's size as a whole multiple of 640 x 480, as it last was when not
+  // full screen; 0 without a window.
+  int WindowScale() const;
+  // Window back end: the frames that reached the screen. While Tab is held three frames of four
+  // are run but not shown, and the clock gains the time they would have taken.
+  int ShownFrames() const;
 
  private:
   struct Impl;

@@ -144,6 +144,14 @@ struct Window::Impl {
   // What was asked for, not what the window reports: with no window manager the request has no
   // effect, and SDL's flag follows the window's state back and forth.
   bool fullScreen = false;
+  int windowedScale = 1;  // the size out of full screen, in whole multiples of 640 x 480
+
+  void NoteWindowedSize() {
+    if (fullScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+    int width = kWidth, height = kHeight;
+    SDL_GetWindowSize(window, &width, &height);
+    windowedScale = std::max(1, std::min(width / kWidth, height / kHeight));
+  }
 
   void SetFullScreen(bool on) {
     fullScreen = on;
@@ -193,7 +201,8 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder, std::string& error) {
+std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path screenshotFolder,
+                                     std::string& error) {
   // The kit turns SIGINT and SIGTERM into a close itself, in both back ends alike.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -235,6 +244,8 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::clamp(std::min(usable.w * 9 / 10 / kWidth, usable.h * 9 / 10 / kHeight), 1, 4);
+  // The player's own choice stands even where the display is smaller: the window manager decides.
+  if (askedScale > 0) scale = askedScale;
 #ifdef __EMSCRIPTEN__
   // The page scales the 640 x 480 canvas by whole multiples itself.
   scale = 1;
@@ -244,6 +255,7 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, fs::path screenshotFolder,
 #endif
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl->fullScreen = fullScreen;
+  impl->windowedScale = scale;
   impl->window = SDL_CreateWindow("Tsumiki", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                                   kHeight * scale, flags);
   if (!impl->window) {
@@ -306,6 +318,7 @@ bool Window::Pump() {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) d.closeRequested = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) d.NoteWindowedSize();
         break;
       case SDL_KEYDOWN:
         if (event.key.repeat) break;
@@ -379,6 +392,10 @@ bool Window::ReadBack(std::uint32_t* pixels) {
 
 bool Window::FullScreen() const {
   return impl_->fullScreen;
+}
+
+int Window::Scale() const {
+  return impl_->windowedScale;
 }
 
 void Window::SetFullScreen(bool on) {

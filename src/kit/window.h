@@ -12,8 +12,9 @@ struct Surface;
 
 class Window {
  public:
-  // Opens the window; nothing (and error says why) when there is no display.
-  static std::unique_ptr<Window> Open(bool fullScreen, std::filesystem::path screenshotFolder,
+  // Opens the window, scale times 640 x 480 (0: the largest whole multiple that fits the display,
+  // at most 4); nothing (and error says why) when there is no display.
+  static std::unique_ptr<Window> Open(bool fullScreen, int scale, std::filesystem::path screenshotFolder,
                                       std::string& error);
   ~Window();
   Window(const Window&) = delete;
@@ -30,6 +31,9 @@ class Window {
   // (0xFFRRGGBB, 640 x 480 rows).
   bool ReadBack(std::uint32_t* pixels);
   bool FullScreen() const;  // as asked for by the game, F11 or Alt+Enter
+  // The window's size as a whole multiple of 640 x 480 (at least 1), as it last was out of full
+  // screen: what the player would have the window open at next time.
+  int Scale() const;
   void SetFullScreen(bool on);
   // True when Present waits for the display's refresh, false when it paces itself.
   bool UsesVsync() const;

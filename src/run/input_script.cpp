@@ -89,9 +89,18 @@ bool ParseKeys(std::string_view text, std::uint32_t& mask, bool& close, std::str
 
 }  // namespace
 
-bool InputScript::Append(std::int32_t count, std::uint32_t keyMask, bool close) {
+bool InputScript::Append(std::int32_t count, std::uint32_t keyMask, bool close,
+                         std::optional<std::int32_t> clock) {
   if (count > std::numeric_limits<std::int32_t>::max() - frameCount_) return false;
-  runs_.push_back(ScriptRun{frameCount_ + 1, count, keyMask, close});
+  ScriptRun run{frameCount_ + 1, count, keyMask, close};
+  if (clock) {
+    run.clockFrame = run.firstFrame;
+    run.clockBase = *clock;
+  } else if (!runs_.empty()) {
+    run.clockFrame = runs_.back().clockFrame;
+    run.clockBase = runs_.back().clockBase;
+  }
+  runs_.push_back(run);
   frameCount_ += count;
   return true;
 }
@@ -107,6 +116,13 @@ const ScriptRun* InputScript::RunAt(int frame) const {
 
 FrameInput InputScript::InputFor(int frame) const {
   FrameInput input;
+  // The clock of the frame, from its last setting: the whole frames since then times 1000/60,
+  // dropping the fraction, as the headless clock counts from its start.
+  const ScriptRun* last = frame > frameCount_ && !runs_.empty() ? &runs_.back() : RunAt(frame);
+  if (last && last->clockBase >= 0) {
+    std::int64_t since = static_cast<std::int64_t>(frame) - last->clockFrame;
+    input.clock = static_cast<int>((last->clockBase + since * 1000 / 60) & kScriptClockMaximum);
+  }
   const ScriptRun* run = RunAt(frame);
   if (!run) return input;
   for (std::size_t i = 0; i < kScriptKeyCount; ++i) {
@@ -150,9 +166,6 @@ std::optional<InputScript> ParseInputScript(std::string_view text, ScriptError& 
       return std::nullopt;
     };
     if (fields.size() == 1) return fail(Quoted(fields[0]) + " has no keys (write - for none)");
-    if (fields.size() > 2) {
-      return fail(Quoted(fields[2]) + " after the keys (one line is COUNT KEYS; join keys with +)");
-    }
     std::int32_t count = 0;
     if (!ParseCount(fields[0], count) || count < 1) {
       return fail(Quoted(fields[0]) + " is not a frame count (a whole number from 1 to 2147483647)");
@@ -161,7 +174,20 @@ std::optional<InputScript> ParseInputScript(std::string_view text, ScriptError& 
     bool close = false;
     std::string reason;
     if (!ParseKeys(fields[1], mask, close, reason)) return fail(reason);
-    if (!script.Append(count, mask, close)) return fail("the script passes 2147483647 frames");
+    std::optional<std::int32_t> clock;
+    if (fields.size() >= 3 && fields[2].front() == '@') {
+      std::int32_t reading = 0;
+      if (!ParseCount(fields[2].substr(1), reading) || reading < 1) {
+        return fail(Quoted(fields[2]) + " is not a clock reading (@ and milliseconds from 1 to 2147483647)");
+      }
+      clock = reading;
+    }
+    std::size_t used = clock ? 3 : 2;
+    if (fields.size() > used) {
+      return fail(Quoted(fields[used]) +
+                  " after the keys (one line is COUNT KEYS [@CLOCK]; join keys with +)");
+    }
+    if (!script.Append(count, mask, close, clock)) return fail("the script passes 2147483647 frames");
   }
   return script;
 }

@@ -1,5 +1,7 @@
-// The runner's input script: one line per run of frames, "COUNT KEYS", KEYS being "-" or key
-// names joined with "+"; "#" starts a comment.
+// The runner's input script: one line per run of frames, "COUNT KEYS [@CLOCK]", KEYS being "-" or
+// key names joined with "+"; "#" starts a comment. "@CLOCK" (a recording's) sets what the clock
+// reads in the run's first frame, in milliseconds; from there it goes on 1000/60 ms a frame until
+// the next "@". Before the first one it reads 1000 + 1000/60 ms a frame, the headless clock.
 #pragma once
 
 #include <cstdint>
@@ -30,18 +32,25 @@ struct ScriptRun {
   std::int32_t count = 0;
   std::uint32_t keyMask = 0;  // bit i: kScriptKeys[i] held
   bool close = false;         // the close button, in the first frame of the run only
+  // The clock's last setting at or before this run: its frame and reading; -1 for none yet.
+  std::int32_t clockFrame = 0;
+  std::int64_t clockBase = -1;
 };
+
+constexpr std::int32_t kScriptClockMaximum = 2147483647;
 
 class InputScript {
  public:
   std::int32_t FrameCount() const { return frameCount_; }
-  // What is held in that frame; nothing past the end of the script.
+  // What is held in that frame (nothing past the end of the script), and what the clock reads
+  // once a "@" has set it (past the end too: the clock goes on).
   FrameInput InputFor(int frame) const;
   // Names of the keys held in that frame in the order of kScriptKeys, then "Close".
   std::vector<std::string_view> KeyNamesFor(int frame) const;
 
-  // Appends a run; false when the script would pass 2147483647 frames.
-  bool Append(std::int32_t count, std::uint32_t keyMask, bool close);
+  // Appends a run, with the clock's reading in its first frame when given; false when the script
+  // would pass 2147483647 frames.
+  bool Append(std::int32_t count, std::uint32_t keyMask, bool close, std::optional<std::int32_t> clock = {});
 
  private:
   const ScriptRun* RunAt(int frame) const;

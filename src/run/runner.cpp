@@ -10,32 +10,15 @@
 #include "app/game.h"
 #include "app/main_loop.h"
 #include "kit/kit.h"
+#include "run/command_line.h"
 #include "run/input_script.h"
 #include "run/trace.h"
+#include "run/version.h"
 
 namespace fs = std::filesystem;
 
 namespace tsumiki {
 namespace {
-
-bool ParseWholeNumber(const std::string& text, long long minimum, long long maximum, long long& value) {
-  if (text.empty()) return false;
-  std::size_t i = 0;
-  bool negative = false;
-  if (text[0] == '-' || text[0] == '+') {
-    negative = text[0] == '-';
-    i = 1;
-  }
-  if (i == text.size()) return false;
-  long long magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > (1LL << 40)) return false;
-  }
-  value = negative ? -magnitude : magnitude;
-  return value >= minimum && value <= maximum;
-}
 
 std::optional<ShotRequest> ParseShot(const std::string& text) {
   std::size_t equals = text.find('=');
@@ -47,84 +30,101 @@ std::optional<ShotRequest> ParseShot(const std::string& text) {
   return ShotRequest{static_cast<int>(frame), fs::path(text.substr(equals + 1))};
 }
 
+const std::vector<OptionSpec<RunnerOptions>>& RunnerOptionTable() {
+  using Spec = OptionSpec<RunnerOptions>;
+  static const std::vector<Spec> table = {
+      {"--game", "DIR", "the game folder (default: the working directory)",
+       [](RunnerOptions& o, const std::string& v, std::string&) {
+         o.gameFolder = v;
+         return true;
+       }},
+      {"--input", "FILE", "the input script (default: no key held)",
+       [](RunnerOptions& o, const std::string& v, std::string&) {
+         o.inputFile = fs::path(v);
+         return true;
+       }},
+      {"--frames", "N", "after N frames the window is taken as closed",
+       [](RunnerOptions& o, const std::string& v, std::string& error) {
+         long long frames = 0;
+         if (!ParseWholeNumber(v, 0, std::numeric_limits<std::int32_t>::max(), frames)) {
+           error = "--frames takes a frame count from 0 to 2147483647, not '" + v + "'";
+           return false;
+         }
+         o.frames = static_cast<int>(frames);
+         return true;
+       }},
+      {"--battle", "N", "battle N is queued before the first frame",
+       [](RunnerOptions& o, const std::string& v, std::string& error) {
+         long long battle = 0;
+         if (!ParseWholeNumber(v, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max(), battle)) {
+           error = "--battle takes a battle number, not '" + v + "'";
+           return false;
+         }
+         o.battle = static_cast<std::int32_t>(battle);
+         return true;
+       }},
+      {"--shot", "FRAME=FILE.png", "after that frame, the screen is saved (may be repeated)",
+       [](RunnerOptions& o, const std::string& v, std::string& error) {
+         std::optional<ShotRequest> shot = ParseShot(v);
+         if (!shot) {
+           error = "--shot takes FRAME=FILE.png with a frame from 1, not '" + v + "'";
+           return false;
+         }
+         o.shots.push_back(*shot);
+         return true;
+       },
+       true},
+      {"--trace", "FILE.jsonl", "one JSON object per frame",
+       [](RunnerOptions& o, const std::string& v, std::string&) {
+         o.traceFile = fs::path(v);
+         return true;
+       }},
+      {"--language", "CODE", "plays the game in the translation of lang/CODE (default: TSUMIKI_LANGUAGE)",
+       [](RunnerOptions& o, const std::string& v, std::string&) {
+         o.language = v;
+         return true;
+       }},
+      {"--help", nullptr, "print this and exit",
+       [](RunnerOptions& o, const std::string&, std::string&) {
+         o.help = true;
+         return true;
+       },
+       true},
+      {"-h", nullptr, "the same as --help",
+       [](RunnerOptions& o, const std::string&, std::string&) {
+         o.help = true;
+         return true;
+       },
+       true},
+      {"--version", nullptr, "print the version and exit",
+       [](RunnerOptions& o, const std::string&, std::string&) {
+         o.version = true;
+         return true;
+       },
+       true},
+  };
+  return table;
+}
+
 }  // namespace
 
-const char* RunnerUsage() {
+std::string RunnerUsage() {
   return "usage: tsumiki-run [--game DIR] [--input FILE] [--frames N] [--battle N]\n"
-         "                   [--shot FRAME=FILE.png]... [--trace FILE.jsonl] [--language CODE]\n";
+         "                   [--shot FRAME=FILE.png]... [--trace FILE.jsonl] [--language CODE]\n"
+         "Runs the game headless, driven by an input script, and writes a trace and screenshots.\n" +
+         OptionsHelp(RunnerOptionTable()) +
+         "Exit code: the game's own (0 after an orderly end); 2 for a bad argument or input script.\n";
 }
 
 std::optional<RunnerOptions> ParseRunnerArguments(const std::vector<std::string>& arguments,
                                                   std::string& error) {
   RunnerOptions options;
-  bool seenGame = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-      continue;
-    }
-    std::size_t equals = name.find('=');
-    if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
-    if (name != "--game" && name != "--input" && name != "--frames" && name != "--battle" &&
-        name != "--shot" && name != "--trace" && name != "--language") {
-      error = "unknown argument '" + arguments[i] + "'";
-      return std::nullopt;
-    }
-    if (!value) {
-      if (i + 1 >= arguments.size()) {
-        error = name + " needs a value";
-        return std::nullopt;
-      }
-      value = arguments[++i];
-    }
-    auto twice = [&] {
-      error = name + " is given twice";
-      return std::nullopt;
-    };
-    if (name == "--game") {
-      if (seenGame) return twice();
-      seenGame = true;
-      options.gameFolder = *value;
-    } else if (name == "--input") {
-      if (options.inputFile) return twice();
-      options.inputFile = fs::path(*value);
-    } else if (name == "--trace") {
-      if (options.traceFile) return twice();
-      options.traceFile = fs::path(*value);
-    } else if (name == "--language") {
-      if (options.language) return twice();
-      options.language = *value;
-    } else if (name == "--frames") {
-      if (options.frames) return twice();
-      long long frames = 0;
-      if (!ParseWholeNumber(*value, 0, std::numeric_limits<std::int32_t>::max(), frames)) {
-        error = "--frames takes a frame count from 0 to 2147483647, not '" + *value + "'";
-        return std::nullopt;
-      }
-      options.frames = static_cast<int>(frames);
-    } else if (name == "--battle") {
-      if (options.battle) return twice();
-      long long battle = 0;
-      if (!ParseWholeNumber(*value, std::numeric_limits<std::int32_t>::min(),
-                            std::numeric_limits<std::int32_t>::max(), battle)) {
-        error = "--battle takes a battle number, not '" + *value + "'";
-        return std::nullopt;
-      }
-      options.battle = static_cast<std::int32_t>(battle);
-    } else {
-      std::optional<ShotRequest> shot = ParseShot(*value);
-      if (!shot) {
-        error = "--shot takes FRAME=FILE.png with a frame from 1, not '" + *value + "'";
-        return std::nullopt;
-      }
-      options.shots.push_back(*shot);
-    }
-  }
+  auto plain = [](RunnerOptions&, const std::string& argument, std::string& why) {
+    why = "unknown argument '" + argument + "'";
+    return false;
+  };
+  if (!ReadOptions<RunnerOptions>(arguments, RunnerOptionTable(), plain, options, error)) return std::nullopt;
   if (options.frames) {
     for (const ShotRequest& shot : options.shots) {
       if (shot.frame > *options.frames) {
@@ -255,6 +255,10 @@ int RunnerMain(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << RunnerUsage();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "tsumiki-run " << kVersion << "\n";
     return 0;
   }
   return RunHeadless(*options, std::cerr);

@@ -30,6 +30,7 @@ struct RunnerOptions {
   std::optional<std::filesystem::path> traceFile;
   std::optional<std::string> language;  // unset: TSUMIKI_LANGUAGE decides; empty: none
   bool help = false;
+  bool version = false;
 };
 
 constexpr int kRunnerUsageError = 2;
@@ -45,6 +46,6 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors);
 // The whole program: arguments, usage, the run.
 int RunnerMain(int argc, char** argv);
 
-const char* RunnerUsage();
+std::string RunnerUsage();
 
 }  // namespace tsumiki

@@ -39,8 +39,7 @@ TEST(GameProgramTest, AKitThatCannotStartExitsWithMinusOneAndWritesNothing) {
   ProcessOptions options;
   options.workingDirectory = game.Path();
   options.environment = {{"SDL_VIDEODRIVER", "no-such-driver"}};
-  ProcessResult r =
-      RunProgram(TSUMIKI_GAME_BINARY, {"--ignored", "arguments"}, out.Path() / "stderr.txt", options);
+  ProcessResult r = RunProgram(TSUMIKI_GAME_BINARY, {}, out.Path() / "stderr.txt", options);
   EXPECT_EQ(r.exitCode, 255) << "exit code -1";
   EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
   EXPECT_FALSE(fs::exists(game.FilePath("data\\clearstage.txt"))) << "nothing is written";

@@ -85,6 +85,13 @@ TEST(InputScriptTest, ABadLineNamesItsLineAndWhy) {
       {"a trailing plus", "1 Enter+\n", 1, "an empty key name"},
       {"a dash joined to a key", "1 -+Enter\n", 1, "unknown key '-'"},
       {"a script longer than 2147483647 frames", "2147483647 -\n1 -\n", 2, "passes 2147483647 frames"},
+      {"a clock without milliseconds", "1 Enter @\n", 1, "'@' is not a clock reading"},
+      {"a clock that is not a number", "1 Enter @soon\n", 1, "'@soon' is not a clock reading"},
+      {"a clock of 0, which the game reads as not started", "1 - @0\n", 1, "'@0' is not a clock reading"},
+      {"a clock past 31 bits", "1 - @2147483648\n", 1, "'@2147483648' is not a clock reading"},
+      {"a clock before the keys", "1 @1000 Enter\n", 1, "unknown key '@1000'"},
+      {"something after the clock", "1 Enter @1000 Up\n", 1, "'Up' after the keys"},
+      {"two clocks", "1 Enter @1000 @2000\n", 1, "'@2000' after the keys"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +100,43 @@ TEST(InputScriptTest, ABadLineNamesItsLineAndWhy) {
     EXPECT_EQ(error.line, c.line);
     EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
   }
+}
+
+// Faults caught: a recording's clock not reaching the frame it was read in, the clock not going on
+// by whole frames from its last setting (within a run, across runs without "@", past the end of
+// the script), and a script without "@" no longer leaving the clock to the headless kit.
+TEST(InputScriptTest, TheClockGoesOnFromItsLastSetting) {
+  ScriptError error;
+  std::optional<InputScript> script = ParseInputScript(
+      "3 -\n"
+      "2 Enter @5000   # read in frame 4\n"
+      "4 -\n"
+      "1 Right @70001\n",
+      error);
+  ASSERT_TRUE(script) << error.line << ": " << error.reason;
+  struct Case {
+    const char* what;
+    int frame;
+    std::optional<int> clock;
+  };
+  const Case cases[] = {
+      {"before any @: the headless kit's own, 1000 + 1000/60 ms a frame", 1, std::nullopt},
+      {"the frame before the first @", 3, std::nullopt},
+      {"the frame of the @", 4, 5000},
+      {"1000/60 ms later, the fraction dropped", 5, 5016},
+      {"a line without @ goes on counting", 6, 5033},
+      {"5 frames after the @", 9, 5083},
+      {"the next @", 10, 70001},
+      {"past the end the clock goes on", 11, 70017},
+      {"60 frames past the @: 1000 ms", 70, 71001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(script->InputFor(c.frame).clock, c.clock);
+  }
+  EXPECT_EQ(script->InputFor(4).heldKeys, (std::vector<int>{kKeyEnter})) << "the keys are read as before";
+  EXPECT_EQ(Names(*script, 4), (std::vector<std::string>{"Enter"})) << "the clock is not a key";
+  EXPECT_TRUE(script->InputFor(11).heldKeys.empty());
 }
 
 TEST(InputScriptTest, AnEmptyScriptHasNoFrames) {

@@ -12,6 +12,7 @@
 #include "app/stage_progress.h"
 #include "checker.h"
 #include "kit/kit.h"
+#include "run/version.h"
 #include "translation_check.h"
 
 namespace fs = std::filesystem;
@@ -133,6 +134,10 @@ int CheckMain(int argc, const char* const* argv, std::ostream& out, std::ostream
     std::string argument = argv[i];
     if (argument == "-h" || argument == "--help") {
       out << kUsage;
+      return 0;
+    }
+    if (argument == "--version") {
+      out << "tsumiki-check " << kVersion << "\n";
       return 0;
     }
     if (argument == "--template") {
