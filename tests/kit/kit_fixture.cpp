@@ -16,8 +16,13 @@ void WritePattern(const TempGameFolder& folder, std::string_view gameName, int w
   std::filesystem::create_directories(file.parent_path());
   std::string name(gameName);
   bool jpeg = name.size() > 4 && name.substr(name.size() - 4) == ".jpg";
-  bool written = jpeg ? WriteJpeg(file, width, height, pixels, 100) : WritePng(file, width, height, pixels);
+  // Written under another name and renamed into place: a kit already running on the folder
+  // decodes its pictures ahead on its own threads, and must never find this one half written.
+  std::filesystem::path part = file;
+  part += ".part";
+  bool written = jpeg ? WriteJpeg(part, width, height, pixels, 100) : WritePng(part, width, height, pixels);
   ASSERT_TRUE(written) << file;
+  std::filesystem::rename(part, file);
 }
 
 std::uint32_t QuarterColor(int x, int y) {

@@ -75,8 +75,13 @@ void TempGameFolder::WritePicture(std::string_view gameName, int width, int heig
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
   std::string name(gameName);
   bool jpeg = name.size() >= 4 && name.substr(name.size() - 4) == ".jpg";
-  bool ok = jpeg ? WriteJpeg(file, width, height, pixels, 95) : WritePng(file, width, height, pixels);
+  // Written under another name and renamed into place: a kit already running on the folder
+  // decodes its pictures ahead on its own threads, and must never find this one half written.
+  fs::path part = file;
+  part += ".part";
+  bool ok = jpeg ? WriteJpeg(part, width, height, pixels, 95) : WritePng(part, width, height, pixels);
   if (!ok) throw std::runtime_error("cannot write picture " + file.string());
+  fs::rename(part, file);
 }
 
 HeadlessGame::HeadlessGame(const fs::path& folder) {
