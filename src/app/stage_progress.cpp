@@ -42,11 +42,11 @@ std::string FormatStageProgress(const ClearList& list) {
 }
 
 void LoadStageProgress(Game& game) {
-  FileRead file = ReadGameFile(game.kit.GameFolder(), kStageProgressFile);
+  FileRead file = ReadGameFile(game.kit.Root(), kStageProgressFile);
   // No file is the first run of a game: nothing won yet, and nothing to warn about.
   if (file.status == FileStatus::Missing) return;
   if (file.status != FileStatus::Ok) {
-    game.warnings.Warn(kStageProgressFile, 0, 0, FileStatusText(file.status), "the progress file");
+    game.warnings.Warn(kStageProgressFile, 0, 0, FileProblem(file), "the progress file");
     return;
   }
   ClearList read = ParseStageProgress(file.bytes, kStageProgressFile, game.warnings);
@@ -55,7 +55,7 @@ void LoadStageProgress(Game& game) {
 
 void SaveStageProgress(Game& game) {
   std::string error;
-  if (!WriteGameFileAtomic(game.kit.GameFolder(), kStageProgressFile, FormatStageProgress(game.clearList),
+  if (!WriteGameFileAtomic(game.kit.Root(), kStageProgressFile, FormatStageProgress(game.clearList),
                            error)) {
     game.warnings.Warn(kStageProgressFile, 0, 0, "cannot be written: " + error);
   }
@@ -66,6 +66,7 @@ void RunAllClearScreen(Game& game) {
   // Enter is looked at first, so both keys in one frame empty the list.
   if (game.keys.NewlyPressed(kKeyEnter)) {
     game.clearList.clear();
+    SaveStageProgress(game);
     game.gameState = GameState::Field;
   }
   if (game.keys.NewlyPressed(kKeySpace)) game.gameState = GameState::Field;

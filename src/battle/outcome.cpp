@@ -30,8 +30,11 @@ bool HandleBattleResult(Game& game, BattleEvent& event) {
                                         {ShownName(game, game.party.enemyCombatants[0])});
     if (won) {
       ClearList& cleared = game.clearList;
-      if (std::find(cleared.begin(), cleared.end(), game.party.battleNumber) == cleared.end())
+      if (std::find(cleared.begin(), cleared.end(), game.party.battleNumber) == cleared.end()) {
         cleared.push_back(game.party.battleNumber);
+        // Saved at once, not only at exit: a crash or a kill later in the session keeps this win.
+        SaveStageProgress(game);
+      }
     }
     // Repeated in every frame of the wait, so both message lines end up showing the result.
     AddMessage(game, std::move(message));

@@ -189,10 +189,10 @@ void LoadScenario(Game& game) {
     return;
   }
   const std::string& path = people[static_cast<std::size_t>(game.conversationPartner)].scenarioPath;
-  FileRead file = ReadGameFile(game.kit.GameFolder(), path);
+  FileRead file = ReadGameFile(game.kit.Root(), path);
   if (file.status != FileStatus::Ok) {
     ClearScenario(game);
-    game.warnings.Warn(path, 0, 0, std::string("the scenario cannot be read: ") + FileStatusText(file.status),
+    game.warnings.Warn(path, 0, 0, std::string("the scenario cannot be read: ") + FileProblem(file),
                        "a scenario file");
     return;
   }

@@ -271,11 +271,11 @@ std::string TileFileName(std::int32_t tile) {
 
 void LoadCity(Game& game, std::int32_t cityNumber) {
   std::string name = CityFileName(cityNumber);
-  FileRead file = ReadGameFile(game.kit.GameFolder(), name);
+  FileRead file = ReadGameFile(game.kit.Root(), name);
   if (file.status != FileStatus::Ok) {
     game.warnings.Warn(
         name, 0, 0,
-        std::string("the city file cannot be read (") + FileStatusText(file.status) + "); the city is empty",
+        std::string("the city file cannot be read (") + FileProblem(file) + "); the city is empty",
         "a city file");
     MakeEmpty(game, cityNumber);
     return;

@@ -58,9 +58,10 @@ struct ImageSlot {
 };
 
 struct Kit::Impl {
-  explicit Impl(KitOptions kitOptions) : options(std::move(kitOptions)) {}
+  explicit Impl(KitOptions kitOptions) : options(std::move(kitOptions)), root(options.gameFolder) {}
 
   KitOptions options;
+  GameRoot root;
   bool started = false;
   bool windowed = true;
   int colorDepth = 32;
@@ -467,6 +468,10 @@ int Kit::TextWidth(std::string_view text, int font) {
 
 const std::filesystem::path& Kit::GameFolder() const {
   return impl_->options.gameFolder;
+}
+
+const GameRoot& Kit::Root() const {
+  return impl_->root;
 }
 
 std::uint32_t Kit::PixelAt(int image, int x, int y) const {

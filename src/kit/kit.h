@@ -16,6 +16,8 @@
 
 namespace tsumiki {
 
+class GameRoot;
+
 using Color = std::uint32_t;  // 0x00RRGGBB, so black is 0 as the game expects of an unset edge
 constexpr int kBackBuffer = -2;
 constexpr int kScreenWidth = 640;
@@ -111,6 +113,9 @@ class Kit {
 
   // Files of the game folder, by the names the game uses ("data\city1.txt").
   const std::filesystem::path& GameFolder() const;
+  // The same folder, opened once when the kit was made: every read and write of the game goes
+  // through it, so nothing in the folder can lead one outside.
+  const GameRoot& Root() const;
 
   // Pixels, for tests, screenshots and the runner.
   std::uint32_t PixelAt(int image, int x, int y) const;  // 0xAARRGGBB, straight alpha; target -2: back buffer

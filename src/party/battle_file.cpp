@@ -121,9 +121,9 @@ std::string BattleFileName(std::int32_t battleNumber) {
 
 bool LoadBattle(Game& game, std::int32_t battleNumber, BattleRefusal* refusal) {
   std::string fileName = BattleFileName(battleNumber);
-  FileRead file = ReadGameFile(game.kit.GameFolder(), fileName);
+  FileRead file = ReadGameFile(game.kit.Root(), fileName);
   if (file.status != FileStatus::Ok) {
-    return Refuse(game, fileName, std::string("the file cannot be read: ") + FileStatusText(file.status),
+    return Refuse(game, fileName, std::string("the file cannot be read: ") + FileProblem(file),
                   refusal);
   }
   return LoadBattleFromBytes(game, battleNumber, file.bytes, fileName, refusal);

@@ -75,11 +75,11 @@ void ParseCharacterSheet(Game& game, CharacterSheet& sheet, std::string_view byt
 }
 
 void LoadPartySheets(Game& game) {
-  const std::filesystem::path& folder = game.kit.GameFolder();
+  const GameRoot& folder = game.kit.Root();
   FileRead roster = ReadGameFile(folder, kRosterFile);
   if (roster.status != FileStatus::Ok) {
     game.warnings.Warn(kRosterFile, 0, 0,
-                       std::string("the roster cannot be read: ") + FileStatusText(roster.status),
+                       std::string("the roster cannot be read: ") + FileProblem(roster),
                        "the list of party members");
     return;
   }
@@ -91,7 +91,7 @@ void LoadPartySheets(Game& game) {
     FileRead file = ReadGameFile(folder, sheetName);
     if (file.status != FileStatus::Ok) {
       game.warnings.Warn(sheetName, 0, 0,
-                         std::string("the character sheet cannot be read: ") + FileStatusText(file.status),
+                         std::string("the character sheet cannot be read: ") + FileProblem(file),
                          "the sheet of party member '" + keys[i] + "'");
     } else {
       ParseCharacterSheet(game, sheet, file.bytes, sheetName);

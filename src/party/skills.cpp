@@ -80,10 +80,10 @@ void LoadSkillDefinitions(Game& game) {
   game.skillDefinitions.clear();
   for (int id = 0; id < kSkillCount; ++id) {
     std::string fileName = SkillFileName(id);
-    FileRead file = ReadGameFile(game.kit.GameFolder(), fileName);
+    FileRead file = ReadGameFile(game.kit.Root(), fileName);
     if (file.status != FileStatus::Ok) {
       game.warnings.Warn(fileName, 0, 0,
-                         std::string("the skill file cannot be read: ") + FileStatusText(file.status),
+                         std::string("the skill file cannot be read: ") + FileProblem(file),
                          "the definition of skill " + std::to_string(id));
       // The slot is still filled, so that definition k stays the definition of skill id k.
       game.skillDefinitions.emplace_back();

@@ -1,9 +1,11 @@
 #include "app/stage_progress.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,7 @@
 
 #include "app/game.h"
 #include "app/main_loop.h"
+#include "kit/keys.h"
 #include "support/test_game.h"
 
 namespace fs = std::filesystem;
@@ -159,16 +162,40 @@ TEST(StageProgressTest, AFileThatCannotBeWrittenGivesOneWarningAndTheExitStillSu
 }
 
 TEST(StageProgressTest, AFailedWriteLeavesTheOldFileWhole) {
-  // The temporary file cannot be made because its name is taken by a folder; the old file stays.
+  // The write itself fails part way: a file size limit of a few bytes, as a full disk would.
   TempGameFolder folder;
   folder.WriteBytes("data\\clearstage.txt", "2\n5\n6\n");
-  folder.WriteBytes("data\\clearstage.txt.tmp\\blocker", "x");
   HeadlessGame h(folder.Path());
   h.game->warnings.quiet = true;
-  h.game->clearList = {1};
+  h.game->clearList = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 4;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
   SaveStageProgress(*h.game);
-  EXPECT_EQ(h.game->warnings.All().size(), 1u);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(h.game->warnings.All().size(), 1u);
+  EXPECT_NE(h.game->warnings.All()[0].what.find("cannot write"), std::string::npos)
+      << h.game->warnings.All()[0].what;
   EXPECT_EQ(ReadWhole(folder.FilePath("data\\clearstage.txt")), "2\n5\n6\n");
+  for (const auto& entry : fs::directory_iterator(folder.FilePath("data")))
+    EXPECT_EQ(entry.path().filename(), "clearstage.txt") << "the temporary file is removed";
+}
+
+// The list is saved as soon as it changes, so that a crash or a kill later loses nothing won.
+TEST(StageProgressTest, EnterOnTheAllClearScreenSavesTheEmptiedListAtOnce) {
+  TempGameFolder folder;
+  folder.WriteBytes("data\\clearstage.txt", "2\n5\n6\n");
+  HeadlessGame h(folder.Path());
+  LoadStageProgress(*h.game);
+  h.game->gameState = GameState::AllClear;
+  h.SetHeld({kKeyEnter});
+  h.ReadKeys();
+  RunAllClearScreen(*h.game);
+  EXPECT_EQ(ReadWhole(folder.FilePath("data\\clearstage.txt")), "0\n");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -86,6 +89,34 @@ TEST_F(OutcomeTest, ALossIsAnnouncedAndNeverRecorded) {
   EXPECT_EQ(game.log.currentLine, "オーガとの勝負に負けた");
   EXPECT_EQ(game.log.previousLine, "オーガとの勝負に負けた");
   EXPECT_EQ(game.clearList, (ClearList{3, 1}));
+}
+
+// The progress file is written in the frame the win is recorded, not only at exit: a kill or a
+// crash afterwards keeps it. A loss and a win already recorded change nothing and write nothing.
+TEST_F(OutcomeTest, AWinIsSavedInTheFrameItIsRecorded) {
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    ClearList before;
+    const char* file;  // nullptr: not written
+  } const cases[] = {
+      {"a new win", K::WinEvent, {3}, "2\n3\n5\n"},
+      {"a win already recorded", K::WinEvent, {5}, nullptr},
+      {"a loss", K::LoseEvent, {3}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder.FilePath("data"));
+    std::filesystem::create_directories(folder.FilePath("data"));
+    game.clearList = c.before;
+    Result(c.kind);
+    Frame();
+    std::ifstream in(folder.FilePath("data\\clearstage.txt"), std::ios::binary);
+    ASSERT_EQ(static_cast<bool>(in), c.file != nullptr);
+    if (c.file) {
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.file);
+    }
+  }
 }
 
 TEST_F(OutcomeTest, EnterStartsTheBannerWhichLasts239FramesThenTheBattleEnds) {

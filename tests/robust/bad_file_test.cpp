@@ -36,7 +36,16 @@ struct FileLoad {
   }
 };
 
-enum class Spoil { Missing, Folder, DanglingLink, LinkLoop, NamedPipe, NoPermission };
+enum class Spoil {
+  Missing,
+  Folder,
+  DanglingLink,
+  LinkLoop,
+  LinkOutside,
+  AbsoluteLink,
+  NamedPipe,
+  NoPermission
+};
 
 struct Case {
   const char* what;
@@ -48,6 +57,7 @@ struct Case {
 // through the game's own entry. The sheet is found through a roster that names it.
 FileLoad LoadSpoiled(const LoaderUnderTest& loader, Spoil spoil) {
   TempGameFolder folder;
+  TempGameFolder outside;
   if (loader.gameName == SheetFileName("hero")) folder.WriteBytes(kRosterFile, "1 hero\n");
   fs::path file = folder.FilePath(loader.gameName);
   fs::create_directories(file.parent_path());
@@ -58,10 +68,19 @@ FileLoad LoadSpoiled(const LoaderUnderTest& loader, Spoil spoil) {
       fs::create_directory(file);
       break;
     case Spoil::DanglingLink:
-      fs::create_symlink(folder.Path() / "nowhere.txt", file);
+      fs::create_symlink("nowhere.txt", file);
       break;
     case Spoil::LinkLoop:
-      fs::create_symlink(file, file);
+      fs::create_symlink(file.filename(), file);
+      break;
+    case Spoil::LinkOutside:
+      // A good file beside the game folder: reading it would change what the loader keeps.
+      outside.WriteBytes("good.txt", loader.sample);
+      fs::create_symlink(fs::relative(outside.FilePath("good.txt"), file.parent_path()), file);
+      break;
+    case Spoil::AbsoluteLink:
+      folder.WriteBytes("good.txt", loader.sample);
+      fs::create_symlink(folder.FilePath("good.txt"), file);
       break;
     case Spoil::NamedPipe:
       EXPECT_EQ(::mkfifo(file.c_str(), 0644), 0);
@@ -93,6 +112,8 @@ TEST(BadFile, AnythingButAReadableFileGivesTheStateOfAMissingOneAndAWarning) {
       {"a folder where the file should be", Spoil::Folder, "directory"},
       {"a link to nothing", Spoil::DanglingLink, "cannot be read"},
       {"a link to itself", Spoil::LinkLoop, "cannot be read"},
+      {"a link to a good file outside the game folder", Spoil::LinkOutside, "leads outside the game folder"},
+      {"an absolute link, even to a good file inside", Spoil::AbsoluteLink, "leads outside the game folder"},
       {"a named pipe, which would wait for a writer for ever", Spoil::NamedPipe, ""},
       {"a file without read permission", Spoil::NoPermission, "cannot be read"},
   };

@@ -1,6 +1,10 @@
 #include "checker.h"
 
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "kit/files.h"
 
@@ -74,14 +78,26 @@ void Checker::CheckPicture(const std::string& picture, std::string_view namedIn,
   if (!picturesChecked.insert(picture).second) return;
   // A picture the game names by itself is its own file; one named by a data file is told by name.
   const std::string subject = namedIn == picture ? std::string("the picture") : "the picture " + picture;
-  const std::filesystem::path& folder = game.kit.GameFolder();
-  std::optional<std::filesystem::path> path = ResolveGamePath(folder, picture);
-  if (!path) {
+  ResolvedName resolved = ResolveGameName(game.kit.Root(), picture);
+  if (resolved.status == FileStatus::OutsideFolder) {
+    Report(namedIn, at, subject + ": " + resolved.link + " is a link that leads outside the game folder",
+           role);
+    return;
+  }
+  if (resolved.status != FileStatus::Ok) {
     Report(namedIn, at, subject + " does not exist", role);
     return;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec)) {
+  // Looked at beneath the game folder, as the game opens it: a link out of it is no picture.
+  int entry = OpenBeneath(game.kit.Root(), resolved.relative, O_PATH);
+  struct stat st {};
+  bool regular = entry >= 0 && ::fstat(entry, &st) == 0 && S_ISREG(st.st_mode);
+  if (entry >= 0) ::close(entry);
+  if (entry == -EXDEV) {
+    Report(namedIn, at, subject + " is a link that leads outside the game folder", role);
+    return;
+  }
+  if (!regular) {
     Report(namedIn, at, subject + " is not a file", role);
     return;
   }

@@ -161,7 +161,7 @@ void CheckCity(Checker& checker, std::int32_t cityNumber) {
   Game& game = checker.game;
   std::string file = CityFileName(cityNumber);
   LoadCity(game, cityNumber);
-  FileRead read = ReadGameFile(game.kit.GameFolder(), file);
+  FileRead read = ReadGameFile(game.kit.Root(), file);
   if (read.status != FileStatus::Ok) return;  // the loader has said so
   CitySurvey city = SurveyCity(read.bytes);
 
@@ -181,10 +181,10 @@ void CheckCity(Checker& checker, std::int32_t cityNumber) {
                          PictureUse::SpriteSheet, "the sprite sheet of " + person.name.value);
     CheckRoute(checker, city, person, file);
     std::string scenario = "data\\s" + person.scenario.value + ".txt";
-    FileRead script = ReadGameFile(game.kit.GameFolder(), scenario);
+    FileRead script = ReadGameFile(game.kit.Root(), scenario);
     if (script.status != FileStatus::Ok) {
       checker.Report(file, person.scenario.at,
-                     person.name.value + "'s scenario " + scenario + ": " + FileStatusText(script.status),
+                     person.name.value + "'s scenario " + scenario + ": " + FileProblem(script),
                      "a scenario file, which the conversation with " + person.name.value + " reads");
       continue;
     }

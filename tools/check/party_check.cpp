@@ -63,7 +63,7 @@ void ReportRefusal(Checker& checker, std::int32_t number, const std::string& fil
 // The pictures and fighters of a battle file; the loader has said what is wrong with its format.
 void CheckBattleFile(Checker& checker, const std::string& name, bool fought) {
   Game& game = checker.game;
-  FileRead file = ReadGameFile(game.kit.GameFolder(), name);
+  FileRead file = ReadGameFile(game.kit.Root(), name);
   if (file.status != FileStatus::Ok) return;
   BattleSurvey survey = SurveyBattle(file.bytes);
   for (std::size_t j = 0; j < survey.enemies.size(); ++j) {
@@ -79,7 +79,7 @@ void CheckBattleFile(Checker& checker, const std::string& name, bool fought) {
 
 void CheckParty(Checker& checker) {
   Game& game = checker.game;
-  const std::filesystem::path& folder = game.kit.GameFolder();
+  const GameRoot& folder = game.kit.Root();
   LoadPartySheets(game);
   FileRead roster = ReadGameFile(folder, kRosterFile);
   if (roster.status != FileStatus::Ok) return;  // the loader has said so
@@ -104,7 +104,7 @@ void CheckSkills(Checker& checker) {
   LoadSkillDefinitions(game);
   for (int id = 0; id < kSkillCount; ++id) {
     std::string name = SkillFileName(id);
-    FileRead file = ReadGameFile(game.kit.GameFolder(), name);
+    FileRead file = ReadGameFile(game.kit.Root(), name);
     if (file.status != FileStatus::Ok) continue;
     SkillSurvey skill = SurveySkill(file.bytes);
     if (!skill.readEffectPicture) continue;

@@ -93,7 +93,7 @@ void CheckScenarios(Checker& checker) {
   Game& game = checker.game;
   for (const std::string& file : checker.scenarioOrder) {
     const Checker::ScenarioReference& reference = checker.scenarios[file];
-    FileRead read = ReadGameFile(game.kit.GameFolder(), file);
+    FileRead read = ReadGameFile(game.kit.Root(), file);
     if (read.status != FileStatus::Ok) continue;  // reported where the city names it
     LoadScenarioFromBytes(game, read.bytes, file);
     std::size_t nodeCount = game.talk.nodes.size();
