@@ -65,8 +65,9 @@ std::string FormatMessage(std::string_view pattern, std::initializer_list<Messag
       at += 2;
       continue;
     }
-    int argument = numbered ? conversion.argument : next++;
-    bool fits = length > 0 && argument >= 1 && static_cast<std::size_t>(argument) <= arguments.size();
+    // Only a real conversion takes an argument: a stray % leaves the next one to the next.
+    int argument = length == 0 ? 0 : numbered ? conversion.argument : next++;
+    bool fits = argument >= 1 && static_cast<std::size_t>(argument) <= arguments.size();
     const MessageArgument* value = fits ? arguments.begin() + (argument - 1) : nullptr;
     if (value == nullptr || value->isNumber != (conversion.kind == 'd')) {
       out += '%';

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/message_log.h"
+#include "app/translation.h"
 #include "battle/battle_setup.h"
 #include "battle/movement.h"
 #include "support/test_game.h"
@@ -435,6 +436,45 @@ TEST_F(BattleScreenTest, TheMessageLinesRunAlongTheBottom) {
   Draw();
   EXPECT_GT(Count(10, 440, 200, 458, 0xFFFFFF), 0) << "the current line in white";
   EXPECT_GT(Count(10, 460, 200, 478, 0x969696), 0) << "the previous line in grey";
+}
+
+// Faults caught: a panel text shown untranslated in a translation (a label, an attribute, a skill,
+// the reach, the name), a panel line's template filled before it is translated, or its numbers
+// lost when the translation moves them.
+TEST_F(BattleScreenTest, ATranslatedPanelShowsEachTranslationWhereItsOriginalStood) {
+  AddTranslationFile(game,
+                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "msgid \"%s…%d (%d増)\"\nmsgstr \"%s %d (%+d)\"\n\n"
+                     "msgid \"筋力\"\nmsgstr \"Strength\"\n\n"
+                     "msgid \"次の攻撃\"\nmsgstr \"Next attack\"\n\n"
+                     "msgid \"範囲\"\nmsgstr \"Reach\"\n\n"
+                     "msgid \"上下左右%dマス四方\"\nmsgstr \"%d cells around\"\n\n"
+                     "msgid \"アロー・オブ・ポイズン\"\nmsgstr \"Poison Arrow\"\n\n"
+                     "msgid \"アキラ\"\nmsgstr \"Akira\"\n",
+                     "lang\\en\\panel.po");
+  ASSERT_TRUE(game.warnings.All().empty());
+  game.battle.stack = {BattleEvent{0, K::ActionTurn, 0, 0, 0}};
+  game.battle.roundCounter = 0;
+  Combatant& hero = CombatantByNumber(game, 0);
+  hero.modifiers[A::Strength] = 3;
+  Draw();
+  std::vector<std::uint32_t> drawn = Region(440, 0, 640, 404);
+
+  const StartupResources& r = game.resources;
+  kit.ClearDrawTarget();
+  kit.DrawImage(400, 0, r.statusWindow, 1);
+  const char* lines[kAttributeCount] = {"体格 10 (+0)",   "容姿 10 (+0)",     "知恵 10 (+0)",
+                                        "体力 50 (+0)",   "Strength 13 (+3)", "耐久力 10 (+0)",
+                                        "精神力 10 (+0)", "敏捷性 10 (+0)",   "知識 10 (+0)"};
+  for (int k = 0; k < kAttributeCount; ++k)
+    kit.DrawTextLine(450, 100 + 20 * k, lines[k], k < 3 ? r.colorGrey : r.colorBlack, 0);
+  kit.DrawTextLine(450, 320, "Next attack", r.colorBlack, 0);
+  kit.DrawTextLine(450, 340, "Poison Arrow", r.colorBlack, 0);
+  kit.DrawTextLine(450, 360, "Reach", r.colorBlack, 0);
+  kit.DrawTextLine(450, 380, "3 cells around", r.colorBlack, 0);
+  kit.DrawImage(405, 20, face, 0);
+  kit.DrawTextLine(520, 20, "Akira", r.colorBlack, 0);
+  EXPECT_TRUE(drawn == Region(440, 0, 640, 404));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The dialogue window on the headless kit: what is drawn where, read back from the back buffer.
 #include <cstdlib>
 
+#include "app/translation.h"
 #include "conversation/dialogue_window.h"
 #include "conversation_fixture.h"
 
@@ -226,6 +227,50 @@ TEST_F(DialogueWindowTest, NothingIsDrawnOutsideAConversationPosition) {
     Draw();
     EXPECT_TRUE(AllOf(kBlack, 0, 380, 640, 480));
   }
+}
+
+// Faults caught: a speaker, text or option label shown untranslated in a translation, a text
+// translated in the context of another file, the speaker's brackets lost; a translation too wide
+// for the dialogue text not wrapped onto its second line.
+TEST_F(DialogueWindowTest, ATranslatedWindowShowsWhatTheSameWindowInEnglishWouldShow) {
+  const char* question = "3  0 0 0 2 1 2 どうする？  1 0 0 0 はい  2 0 0 0 いいえ  0 hana 花子  -1";
+  auto menuOf = [&](const char* scenario) {
+    Load(scenario);
+    game.talk.scenarioFile = "data\\stest.txt";
+    Enter();
+    EXPECT_EQ(game.talk.choiceCursor, 0);
+    Draw();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 300; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  // The same window made from data written in English (its words cannot hold a space).
+  auto english = menuOf("3  0 0 0 2 1 2 What_now?  1 0 0 0 Yes  2 0 0 0 No  0 hana Hanako  -1");
+  AddTranslationFile(game,
+                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "msgid \"花子\"\nmsgstr \"Hanako\"\n\n"
+                     "msgid \"どうする？\"\nmsgstr \"What_now?\"\n\n"
+                     "msgctxt \"data/stest.txt\"\nmsgid \"はい\"\nmsgstr \"Yes\"\n\n"
+                     "msgctxt \"data/sother.txt\"\nmsgid \"いいえ\"\nmsgstr \"Nope\"\n\n"
+                     "msgid \"いいえ\"\nmsgstr \"No\"\n",
+                     "lang\\en\\a.po");
+  for (const Diagnostic& d : game.warnings.All())
+    ADD_FAILURE() << FormatDiagnostic(d);
+  EXPECT_TRUE(menuOf(question) == english);
+
+  // A line too long for one row is wrapped at a space onto the row below, y 455.
+  AddTranslationFile(game,
+                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "msgid \"長い話\"\nmsgstr \"A story so long that one line of the dialogue window cannot "
+                     "hold all of its many words\"\n",
+                     "lang\\en\\b.po");
+  Load("1  0 0 0 0 長い話  -1 -1");
+  Draw();
+  EXPECT_GT(DarkPixels(100, 435, 640, 453), 20) << "the first line";
+  EXPECT_GT(DarkPixels(100, 455, 640, 475), 20) << "the second line";
+  EXPECT_EQ(DarkPixels(612, 381, 640, 480), 0) << "nothing past the window's frame";
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+// Loading translations into the table, looking texts up, and falling back to the original.
+#include "app/translation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/engine_texts.h"
+#include "app/game.h"
+#include "support/test_game.h"
+
+namespace tsumiki {
+namespace {
+
+using testing::HeadlessGame;
+using testing::TempGameFolder;
+
+constexpr const char* kHeader =
+    "msgid \"\"\n"
+    "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\n";
+
+std::string Po(const std::string& entries) {
+  return kHeader + entries;
+}
+
+std::vector<std::string> Warnings(const Game& game) {
+  std::vector<std::string> lines;
+  for (const Diagnostic& d : game.warnings.All())
+    lines.push_back(FormatDiagnostic(d));
+  return lines;
+}
+
+class TranslationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game.warnings.quiet = true; }
+
+  TempGameFolder folder;
+  HeadlessGame headless{folder.Path()};
+  Game& game = *headless.game;
+};
+
+// Faults caught: an entry that should stand for its original left out, or one that must not
+// (fuzzy, untranslated, plural, not UTF-8, with a line break, with other arguments than its
+// template) used; a refusal that names no line of the .po file.
+TEST_F(TranslationTest, EachEntryIsTakenOrLeftOutWithAWarningAtItsLine) {
+  struct Case {
+    const char* what;
+    std::string entry;  // after the header: its msgid stands on line 4
+    const char* original;
+    const char* context;
+    const char* shown;  // what Translate gives
+    bool warned;
+  };
+  const Case cases[] = {
+      {"an entry without context", "msgid \"長老\"\nmsgstr \"Elder\"\n", "長老", "", "Elder", false},
+      {"an entry with context, in its file", "msgctxt \"data/s長老.txt\"\nmsgid \"はい\"\nmsgstr \"Yes\"\n",
+       "はい", "data\\s長老.txt", "Yes", false},
+      {"an entry with context, asked without", "msgctxt \"data/s長老.txt\"\nmsgid \"はい\"\nmsgstr \"Yes\"\n",
+       "はい", "", "はい", false},
+      {"an entry with context, in another file",
+       "msgctxt \"data/s長老.txt\"\nmsgid \"はい\"\nmsgstr \"Yes\"\n", "はい", "data\\s門番.txt", "はい",
+       false},
+      {"a context written with backslashes",
+       "msgctxt \"data\\\\s長老.txt\"\nmsgid \"はい\"\nmsgstr \"Yes\"\n", "はい", "data\\s長老.txt", "Yes",
+       false},
+      {"a fuzzy entry", "#, fuzzy\nmsgid \"長老\"\nmsgstr \"Elder\"\n", "長老", "", "長老", false},
+      {"an untranslated entry", "msgid \"長老\"\nmsgstr \"\"\n", "長老", "", "長老", false},
+      {"an obsolete entry", "#~ msgid \"長老\"\n#~ msgstr \"Elder\"\n", "長老", "", "長老", false},
+      {"a plural entry",
+       "msgid \"長老\"\nmsgid_plural \"長老たち\"\nmsgstr[0] \"Elder\"\nmsgstr[1] \"Elders\"\n", "長老", "",
+       "長老", true},
+      {"a translation that is not UTF-8", "msgid \"長老\"\nmsgstr \"\\xff\\xfe\"\n", "長老", "", "長老",
+       true},
+      {"a translation with a line break", "msgid \"長老\"\nmsgstr \"The\\nElder\"\n", "長老", "", "長老",
+       true},
+      {"a template with its arguments", "msgid \"%sは倒れた!\"\nmsgstr \"%s falls!\"\n", EngineText::Fell, "",
+       "%s falls!", false},
+      {"a template without its argument", "msgid \"%sは倒れた!\"\nmsgstr \"Someone falls!\"\n",
+       EngineText::Fell, "", EngineText::Fell, true},
+      {"a template with a number for a name", "msgid \"%sが移動します\"\nmsgstr \"%d moves\"\n",
+       EngineText::Moves, "", EngineText::Moves, true},
+      {"a data text with a percent sign is no template", "msgid \"100%\"\nmsgstr \"all of it\"\n", "100%", "",
+       "all of it", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.translations = Translations{};
+    game.warnings.Clear();
+    AddTranslationFile(game, Po(c.entry), "lang\\en\\a.po");
+    EXPECT_EQ(Translate(game, c.original, c.context), c.shown);
+    std::vector<std::string> warnings = Warnings(game);
+    EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(warnings);
+    if (c.warned && !warnings.empty()) {
+      EXPECT_EQ(warnings[0].rfind("lang\\en\\a.po:4: ", 0), 0u) << warnings[0];
+    }
+  }
+}
+
+// Faults caught: a broken file partly used (its entries before and after the fault may be
+// misread), a problem not told, or told without its line; the other files of the folder left out
+// with it.
+TEST_F(TranslationTest, ABrokenFileIsLeftOutWholeWithAWarningPerProblem) {
+  AddTranslationFile(game, Po("msgid \"長老\"\nmsgstr \"Elder\"\n"), "lang\\en\\good.po");
+  AddTranslationFile(
+      game,
+      Po("msgid \"リオ\"\nmsgstr \"Rio\"\n\n"
+         "msgid \"ミナ\"\nmsgstr \"Mina\n\n"  // line 8: the string runs to the line's end, told at 9
+         "msgid \"ルカ\"\nmsgstr \"Luka\"\n\n"
+         "nonsense \"x\"\n"),  // line 13
+      "lang\\en\\broken.po");
+  EXPECT_EQ(Translate(game, "長老"), "Elder") << "the good file stays";
+  for (const char* original : {"リオ", "ミナ", "ルカ"})
+    EXPECT_EQ(Translate(game, original), original) << "nothing of the broken file is used";
+  std::vector<std::string> warnings = Warnings(game);
+  ASSERT_GE(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+  bool sawLine9 = false;
+  bool sawLine13 = false;
+  for (const std::string& w : warnings) {
+    EXPECT_EQ(w.rfind("lang\\en\\broken.po:", 0), 0u) << w;
+    sawLine9 = sawLine9 || w.rfind("lang\\en\\broken.po:9: ", 0) == 0;
+    sawLine13 = sawLine13 || w.rfind("lang\\en\\broken.po:13: ", 0) == 0;
+  }
+  EXPECT_TRUE(sawLine9 && sawLine13) << ::testing::PrintToString(warnings);
+}
+
+// Faults caught: a file in another charset read as UTF-8 (its texts would never match, its
+// translations would draw as garbage), or a text translated twice without a word.
+TEST_F(TranslationTest, FilesInAnotherCharsetAndSecondTranslationsAreRefused) {
+  AddTranslationFile(game,
+                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                     "msgid \"a\"\nmsgstr \"\xe9\"\n",
+                     "lang\\fr\\latin.po");
+  EXPECT_EQ(Translate(game, "a"), "a");
+  AddTranslationFile(game, Po("msgid \"長老\"\nmsgstr \"Elder\"\n"), "lang\\en\\a.po");
+  AddTranslationFile(game, Po("msgid \"長老\"\nmsgstr \"Old man\"\n"), "lang\\en\\b.po");
+  EXPECT_EQ(Translate(game, "長老"), "Elder") << "the first file's translation is kept";
+  std::vector<std::string> warnings = Warnings(game);
+  ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].rfind("lang\\fr\\latin.po: ", 0), 0u) << warnings[0];
+  EXPECT_NE(warnings[0].find("ISO-8859-1"), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[1].rfind("lang\\en\\b.po:4: ", 0), 0u) << warnings[1];
+  EXPECT_NE(warnings[1].find("lang\\en\\a.po:4"), std::string::npos) << "it names the first";
+}
+
+// Faults caught: a context translation not preferred over the general one, or the general one
+// not used where the context names another file; an untranslated text not shown as written.
+TEST_F(TranslationTest, AContextTranslationIsPreferredAndTheOriginalIsTheLastResort) {
+  AddTranslationFile(game,
+                     Po("msgid \"はい\"\nmsgstr \"Yes\"\n\n"
+                        "msgctxt \"data/s門番.txt\"\nmsgid \"はい\"\nmsgstr \"Aye\"\n"),
+                     "lang\\en\\a.po");
+  struct Case {
+    const char* file;
+    const char* original;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"data\\s門番.txt", "はい", "Aye"},
+      {"data\\s長老.txt", "はい", "Yes"},
+      {"", "はい", "Yes"},
+      {"data\\s門番.txt", "いいえ", "いいえ"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.original);
+    EXPECT_EQ(Translate(game, c.original, c.file), c.shown);
+  }
+}
+
+// Faults caught: files read in a changing order (which of two translations wins would vary), a
+// file that is no .po file read, a missing folder or a bad code not told, a code that climbs out
+// of the game folder followed.
+TEST_F(TranslationTest, TheLanguageFolderIsReadInTheOrderOfItsFileNames) {
+  folder.WriteBytes("lang\\en\\b.po", Po("msgid \"長老\"\nmsgstr \"Old man\"\n"));
+  folder.WriteBytes("lang\\en\\a.po",
+                    Po("msgid \"長老\"\nmsgstr \"Elder\"\n\nmsgid \"リオ\"\nmsgstr \"Rio\"\n"));
+  folder.WriteBytes("lang\\en\\notes.txt", Po("msgid \"ミナ\"\nmsgstr \"Mina\"\n"));
+  folder.WriteBytes("lang\\en\\c.PO", Po("msgid \"ルカ\"\nmsgstr \"Luka\"\n"));
+  game.translations.language = "en";
+  LoadTranslations(game);
+  EXPECT_EQ(Translate(game, "長老"), "Elder");
+  EXPECT_EQ(Translate(game, "リオ"), "Rio");
+  EXPECT_EQ(Translate(game, "ルカ"), "Luka") << "the extension in any letter case";
+  EXPECT_EQ(Translate(game, "ミナ"), "ミナ") << "only .po files are read";
+  ASSERT_EQ(Warnings(game).size(), 1u) << ::testing::PrintToString(Warnings(game));
+  EXPECT_EQ(Warnings(game)[0].rfind("lang\\en\\b.po:4: ", 0), 0u);
+
+  struct Case {
+    const char* what;
+    const char* code;
+    const char* warning;  // the start of the one warning
+  };
+  const Case cases[] = {
+      {"no such folder", "fr", "lang\\fr: there is no translation folder"},
+      {"a code that climbs out", "../en", "lang\\../en: '../en' is not a language code"},
+      {"a code with a separator", "en/x", "lang\\en/x: 'en/x' is not a language code"},
+      {"a folder without .po files", "de", "lang\\de: the translation folder holds no .po file"},
+  };
+  folder.WriteBytes("lang\\de\\readme.txt", "nothing here");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.warnings.Clear();
+    game.translations = Translations{};
+    game.translations.language = c.code;
+    LoadTranslations(game);
+    EXPECT_FALSE(game.translations.Any());
+    ASSERT_EQ(Warnings(game).size(), 1u) << ::testing::PrintToString(Warnings(game));
+    EXPECT_EQ(Warnings(game)[0].rfind(c.warning, 0), 0u) << Warnings(game)[0];
+  }
+}
+
+// Faults caught: a language read although none was chosen (the game must be exactly the original),
+// or the option not taking precedence over the environment.
+TEST_F(TranslationTest, NoLanguageReadsNothing) {
+  folder.WriteBytes("lang\\en\\broken.po", "msgid \"x\nmsgstr");
+  game.translations.language = "";
+  LoadTranslations(game);
+  EXPECT_FALSE(game.translations.Any());
+  EXPECT_TRUE(game.warnings.All().empty()) << "not even a broken file is looked at";
+
+  const char* saved = std::getenv("TSUMIKI_LANGUAGE");
+  std::string kept = saved ? saved : "";
+  ::setenv("TSUMIKI_LANGUAGE", "en", 1);
+  EXPECT_EQ(ChosenLanguage(std::nullopt), "en");
+  EXPECT_EQ(ChosenLanguage(std::string("fr")), "fr");
+  EXPECT_EQ(ChosenLanguage(std::string("")), "") << "an empty option chooses none";
+  ::unsetenv("TSUMIKI_LANGUAGE");
+  EXPECT_EQ(ChosenLanguage(std::nullopt), "");
+  if (saved) ::setenv("TSUMIKI_LANGUAGE", kept.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace tsumiki
