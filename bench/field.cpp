@@ -4,6 +4,9 @@
 // The counter "frame" is the time of one iteration divided by 1/60 s.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -125,22 +128,58 @@ void ReportFrameShare(benchmark::State& state) {
       1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The floor of painting a whole city: filling every byte of the 2040 x 2040 map image once, as a
+// memcpy of the same bytes; the median of 21, in milliseconds.
+double MapImageFillMilliseconds() {
+  std::size_t bytes = std::size_t{kMapImageSize} * kMapImageSize * 4;
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+  std::vector<double> times;
+  for (int i = 0; i < 21; ++i) {
+    auto before = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void MapImageFill_memcpy(benchmark::State& state) {
+  for (auto _ : state)
+    state.SetIterationTime(MapImageFillMilliseconds() / 1000.0);
+  ReportFrameShare(state);
+}
+BENCHMARK(MapImageFill_memcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A fresh kit and game each time: no tile or sheet read yet, nothing painted. With the argument
 // 0 every picture is decoded when the loader asks for it; with 1 the kit decodes the pict folder
 // ahead on its workers from the moment it starts, as it does in the game, where start-up loads
 // city 1 right after starting the kit.
+// x_map_fill: the median load as a multiple of filling the map image (above) in the same run.
 void LoadCityFirstTime(benchmark::State& state) {
+  std::vector<double> times;
+  double fill = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    fill = MapImageFillMilliseconds();
     auto bench = std::make_unique<BenchGame>(state.range(0) != 0);
     state.ResumeTiming();
+    auto before = std::chrono::steady_clock::now();
     LoadCity(*bench->game, 1);
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
     state.PauseTiming();
     if (bench->game->city.people.size() != kPeople) state.SkipWithError("the city did not load whole");
     bench.reset();
     state.ResumeTiming();
   }
   ReportFrameShare(state);
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  state.counters["map_fill_ms"] = fill;
+  state.counters["x_map_fill"] = fill > 0 && !times.empty() ? times[times.size() / 2] / fill : 0;
 }
 BENCHMARK(LoadCityFirstTime)
     ->ArgName("decodeAhead")

@@ -39,7 +39,6 @@ struct Game {
   EventQueue events;
   MessageLog log;
   ClearList clearList;
-  ProgressPlace progress;
 
   CityMap city;
   FieldHero hero;

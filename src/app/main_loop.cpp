@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/game.h"
 #include "battle/battle_screen.h"
@@ -71,7 +72,12 @@ void DrawFrame(Game& game) {
   if (game.gameState == GameState::AllClear) RunAllClearScreen(game);
   // The window leaves itself out while a battle waits at the front of the queue.
   if (game.gameState == GameState::Dialogue) DrawDialogueWindow(game);
-  kit.PresentFrame();
+}
+
+// Microseconds since `from` on the steady clock: the frame's profile, never a rule of the game.
+std::int64_t MicrosecondsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from)
+      .count();
 }
 
 }  // namespace
@@ -114,11 +120,14 @@ StartUpResult StartUp(Game& game) {
 }
 
 FrameResult RunFrame(Game& game) {
+  using SteadyClock = std::chrono::steady_clock;
   Kit& kit = game.kit;
   FrameResult result;
+  SteadyClock::time_point begin = SteadyClock::now();
   // Escape is asked of the kit directly, not read from the key arrays.
   if (kit.IsKeyDown(kKeyEscape)) {
     result.end = FrameEnd::Quit;
+    result.times.logic = result.times.whole = MicrosecondsSince(begin);
     return result;
   }
   std::copy(std::begin(game.keys.current), std::end(game.keys.current), std::begin(game.keys.previous));
@@ -126,13 +135,23 @@ FrameResult RunFrame(Game& game) {
 
   SwitchCity(game);
   TakeEvents(game);
-  if (RunStateLogic(game)) {
+  bool endedEarly = RunStateLogic(game);
+  result.times.logic = MicrosecondsSince(begin);
+  std::int64_t paced = 0;
+  if (endedEarly) {
     result.end = FrameEnd::EndedEarly;
   } else {
+    SteadyClock::time_point drawing = SteadyClock::now();
     DrawFrame(game);
+    result.times.draw = MicrosecondsSince(drawing);
+    SteadyClock::time_point presenting = SteadyClock::now();
+    kit.PresentFrame();
+    paced = kit.LastPresentWaitMicroseconds();
+    result.times.present = std::max<std::int64_t>(0, MicrosecondsSince(presenting) - paced);
     result.end = FrameEnd::Presented;
   }
   result.windowClosed = kit.PumpMessages() != 0;
+  result.times.whole = std::max<std::int64_t>(0, MicrosecondsSince(begin) - paced);
   return result;
 }
 

@@ -1,6 +1,8 @@
 // Start-up, one frame of the loop, and the orderly exit.
 #pragma once
 
+#include <cstdint>
+
 namespace tsumiki {
 
 struct Game;
@@ -11,9 +13,19 @@ enum class FrameEnd {
   Quit,        // Escape at the top of the frame: nothing of the frame ran, the loop is left
 };
 
+// Where one frame's time went, in microseconds of the steady clock, for profiling. The wait for
+// the display's refresh (or the kit's own pacing to 60 Hz) is in none of them.
+struct FrameTimes {
+  std::int64_t logic = 0;    // Escape, the keys, the city switch, the events and the state's logic
+  std::int64_t draw = 0;     // selecting and clearing the back buffer and drawing the screen
+  std::int64_t present = 0;  // PresentFrame: the copy or exchange of the frame and its hand-over
+  std::int64_t whole = 0;    // all of the frame, its message pump included
+};
+
 struct FrameResult {
   FrameEnd end = FrameEnd::Presented;
   bool windowClosed = false;  // the frame's message pump reported a close (the window, or a signal)
+  FrameTimes times;
 
   bool Quits() const { return end == FrameEnd::Quit || windowClosed; }
   bool Drawn() const { return end == FrameEnd::Presented; }

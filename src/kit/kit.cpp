@@ -71,6 +71,16 @@ struct Kit::Impl {
   int nextImage = 1;
   Surface backBuffer{kScreenWidth, kScreenHeight, false};
   Surface presented{kScreenWidth, kScreenHeight, false};
+  // A clear of the back buffer is made by the first draw into it, and only where that draw does
+  // not cover it with opaque pixels of its own: the field's map covers the whole screen.
+  bool backClearPending = false;
+  // A present exchanges the two buffers, so the back buffer then holds the frame before; it is
+  // made the presented frame again (a copy) only when something draws into it before a clear.
+  bool backBufferStale = false;
+  std::int64_t presentWait = 0;
+  // Off-screen images released whole, kept for the next image of the same size (the board's two
+  // pictures are made anew at every repaint): cleared memory already in the cache, not new pages.
+  std::vector<std::shared_ptr<Surface>> spareImages;
   int target = kBackBuffer;
   kit::DrawState state;
   kit::Renderer renderer;
@@ -124,6 +134,55 @@ struct Kit::Impl {
     return slot.surface ? &slot : nullptr;
   }
 
+  // The part of the back buffer a draw will cover with opaque pixels, right and bottom exclusive.
+  struct Cover {
+    int left, top, right, bottom;
+  };
+
+  // Brings the back buffer up to date before it is drawn into or read: the frame it holds after a
+  // present, then the pending clear except where `cover` will be drawn.
+  void SettleBackBuffer(const Cover* cover = nullptr) {
+    if (backBufferStale) {
+      std::copy(presented.pixels.begin(), presented.pixels.end(), backBuffer.pixels.begin());
+      backBufferStale = false;
+    }
+    if (!backClearPending) return;
+    backClearPending = false;
+    if (!cover) {
+      kit::Renderer::Clear(backBuffer);
+      return;
+    }
+    kit::Renderer::ClearRect(backBuffer, 0, 0, kScreenWidth, cover->top);
+    kit::Renderer::ClearRect(backBuffer, 0, cover->bottom, kScreenWidth, kScreenHeight - cover->bottom);
+    kit::Renderer::ClearRect(backBuffer, 0, cover->top, cover->left, cover->bottom - cover->top);
+    kit::Renderer::ClearRect(backBuffer, cover->right, cover->top, kScreenWidth - cover->right,
+                             cover->bottom - cover->top);
+  }
+
+  // The target of a draw, settled when it is the back buffer.
+  Surface* DrawingTarget(const Cover* cover = nullptr) {
+    Surface* to = Target();
+    if (to == &backBuffer) SettleBackBuffer(cover);
+    return to;
+  }
+
+  // What an unscaled opaque draw in the plain mode at full brightness writes: every pixel of its
+  // rectangle cut to the picture and the screen, whatever lay under it. Nothing for other draws.
+  std::optional<Cover> OpaqueCover(const ImageSlot& slot, const kit::DrawCall& call) const {
+    if (call.transparent && slot.surface->alpha) return std::nullopt;
+    if (state.blendMode != 0 || state.red < 255 || state.green < 255 || state.blue < 255) return std::nullopt;
+    if (call.sourceWidth != call.destWidth || call.sourceHeight != call.destHeight) return std::nullopt;
+    if (call.sourceWidth <= 0 || call.sourceHeight <= 0) return std::nullopt;
+    int left = call.destX + std::max(0, -call.sourceX);
+    int top = call.destY + std::max(0, -call.sourceY);
+    int right = call.destX + std::min(call.sourceWidth, slot.width - call.sourceX);
+    int bottom = call.destY + std::min(call.sourceHeight, slot.height - call.sourceY);
+    Cover cover{std::max(left, 0), std::max(top, 0), std::min(right, kScreenWidth),
+                std::min(bottom, kScreenHeight)};
+    if (cover.left >= cover.right || cover.top >= cover.bottom) return std::nullopt;
+    return cover;
+  }
+
   Surface* Target() {
     if (target == kBackBuffer) return &backBuffer;
     ImageSlot* slot = Slot(target);
@@ -148,6 +207,10 @@ struct Kit::Impl {
     Surface* to = Target();
     // A picture drawn into itself would read what it is writing.
     if (to == slot->surface.get()) return -1;
+    if (to == &backBuffer) {
+      std::optional<Cover> cover = backClearPending ? OpaqueCover(*slot, call) : std::nullopt;
+      SettleBackBuffer(cover ? &*cover : nullptr);
+    }
     kit::SourceRect source{slot->surface.get(), slot->x, slot->y, slot->width, slot->height};
     renderer.Draw(*to, source, call, state);
     return 0;
@@ -209,6 +272,8 @@ int Kit::PlatformInit() {
   d.state = kit::DrawState{};
   kit::Renderer::Clear(d.backBuffer);
   kit::Renderer::Clear(d.presented);
+  d.backClearPending = false;
+  d.backBufferStale = false;
   return 0;
 }
 
@@ -249,17 +314,28 @@ int Kit::PumpMessages() {
 int Kit::PresentFrame() {
   Impl& d = *impl_;
   if (!d.started) return -1;
-  d.presented.pixels = d.backBuffer.pixels;
+  // Nothing drawn or cleared since the last present: that frame shows again as it is.
+  if (!d.backBufferStale || d.backClearPending) {
+    d.SettleBackBuffer();
+    d.presented.ExchangePixels(d.backBuffer);
+    d.backBufferStale = true;
+  }
+  d.presentWait = 0;
   if (d.window) {
     // Tab as the keyboard holds it, in a replay too: a viewer may hurry a replay along.
     if (d.fastForward.Shows(d.window->IsKeyDown(kit::kFastForwardKey))) {
       d.window->Present(d.presented);
+      d.presentWait = d.window->LastPaceMicroseconds();
       ++d.shownFrames;
     } else {
       ++d.unshownFrames;
     }
   }
   return 0;
+}
+
+std::int64_t Kit::LastPresentWaitMicroseconds() const {
+  return impl_->presentWait;
 }
 
 bool Kit::IsKeyDown(int keyCode) {
@@ -315,7 +391,16 @@ int Kit::CreateOffscreenImage(int width, int height, int withAlpha) {
   if (!d.started || width <= 0 || height <= 0) return -1;
   if (static_cast<long long>(width) * height > kMaxImagePixels) return -1;
   ImageSlot slot;
-  slot.surface = std::make_shared<Surface>(width, height, withAlpha != 0);
+  auto spare = std::find_if(d.spareImages.begin(), d.spareImages.end(), [&](const auto& s) {
+    return s->width == width && s->height == height && s->alpha == (withAlpha != 0);
+  });
+  if (spare != d.spareImages.end()) {
+    slot.surface = std::move(*spare);
+    d.spareImages.erase(spare);
+    kit::Renderer::Clear(*slot.surface);
+  } else {
+    slot.surface = std::make_shared<Surface>(width, height, withAlpha != 0);
+  }
   slot.surface->drawTarget = true;
   slot.width = width;
   slot.height = height;
@@ -342,6 +427,16 @@ int Kit::ReleaseImage(int image, int) {
   Impl& d = *impl_;
   auto it = d.images.find(image);
   if (it == d.images.end()) return -1;
+  ImageSlot& slot = it->second;
+  // Kept only when no sub-image shares it, and only a few small ones: the budget of the pictures
+  // is not to be spent on spares.
+  constexpr std::size_t kSpareImages = 4;
+  constexpr std::size_t kSparePixels = std::size_t{1} << 20;
+  if (slot.offscreen && slot.surface && slot.surface.use_count() == 1 &&
+      slot.surface->pixels.size() <= kSparePixels) {
+    if (d.spareImages.size() == kSpareImages) d.spareImages.erase(d.spareImages.begin());
+    d.spareImages.push_back(std::move(slot.surface));
+  }
   d.images.erase(it);
   if (d.target == image) d.target = kBackBuffer;
   return 0;
@@ -386,7 +481,13 @@ int Kit::SetDrawTarget(int target) {
 int Kit::ClearDrawTarget() {
   Impl& d = *impl_;
   if (!d.started) return -1;
-  kit::Renderer::Clear(*d.Target());
+  Surface* to = d.Target();
+  if (to == &d.backBuffer) {
+    d.backClearPending = true;
+    d.backBufferStale = false;
+    return 0;
+  }
+  kit::Renderer::Clear(*to);
   return 0;
 }
 
@@ -444,7 +545,7 @@ int Kit::SetBlendMode(int mode, int parameter) {
 int Kit::DrawTextLine(int x, int y, std::string_view text, Color color, Color edgeColor) {
   Impl& d = *impl_;
   if (!d.started) return -1;
-  return d.Text().Draw(d.renderer, *d.Target(), x, y, text, color, edgeColor, 0, d.state);
+  return d.Text().Draw(d.renderer, *d.DrawingTarget(), x, y, text, color, edgeColor, 0, d.state);
 }
 
 int Kit::CreateFontToHandle(const char* face, int size, int thickness, int fontType, int, int edgeSize,
@@ -457,7 +558,7 @@ int Kit::CreateFontToHandle(const char* face, int size, int thickness, int fontT
 int Kit::DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor, int) {
   Impl& d = *impl_;
   if (!d.started || font <= 0) return -1;
-  return d.Text().Draw(d.renderer, *d.Target(), x, y, text, color, edgeColor, font, d.state);
+  return d.Text().Draw(d.renderer, *d.DrawingTarget(), x, y, text, color, edgeColor, font, d.state);
 }
 
 int Kit::TextWidth(std::string_view text, int font) {
@@ -479,6 +580,7 @@ std::uint32_t Kit::PixelAt(int image, int x, int y) const {
   const Surface* surface = nullptr;
   int left = 0, top = 0, width = 0, height = 0;
   if (image == kBackBuffer) {
+    d.SettleBackBuffer();
     surface = &d.backBuffer;
     width = kScreenWidth;
     height = kScreenHeight;

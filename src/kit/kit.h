@@ -69,6 +69,8 @@ class Kit {
   int PlatformEnd();
   int PumpMessages();  // non-zero once the window has been closed
   int PresentFrame();  // shows the back buffer; paces to 60 Hz in a window
+  // How long the last PresentFrame waited to keep 60 frames a second, in microseconds (0 headless).
+  std::int64_t LastPresentWaitMicroseconds() const;
   bool IsKeyDown(int keyCode);
   void ReadKeyboard(std::uint8_t keys[kKeyCount]);  // 1 for every key held, 0 for the rest
   int NowMilliseconds();                            // never 0

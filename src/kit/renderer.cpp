@@ -66,7 +66,25 @@ void Unpremultiplied(std::uint32_t* out, const std::uint32_t* in, int count) {
 }  // namespace
 
 void Renderer::Clear(Surface& target) {
-  std::fill(target.pixels.begin(), target.pixels.end(), target.alpha ? 0u : 0xFF000000u);
+  ClearRect(target, 0, 0, target.width, target.height);
+}
+
+void Renderer::ClearRect(Surface& target, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  if (target.alpha) {
+    // Transparent black is all zero bytes: memset, row by row unless the rows are whole.
+    if (x == 0 && width == target.width) {
+      std::memset(Row(target, 0, y), 0,
+                  static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+      return;
+    }
+    for (int r = 0; r < height; ++r)
+      std::memset(Row(target, x, y + r), 0, static_cast<std::size_t>(width) * 4);
+    return;
+  }
+  // Opaque black is not one repeated byte; pixman's fill stores it sixteen bytes at a time, where
+  // std::fill took 85 us for the whole back buffer (a memcpy of it: 58-77 us).
+  pixman_fill(target.pixels.data(), target.width, 32, x, y, width, height, 0xFF000000u);
 }
 
 void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state) {

@@ -59,6 +59,8 @@ class Renderer {
   void FillSpans(Surface& target, const std::vector<Span>& spans, int x, int y, std::uint32_t color,
                  const DrawState& state);
   static void Clear(Surface& target);
+  // Clears the rectangle (x, y, width, height), which lies inside the target.
+  static void ClearRect(Surface& target, int x, int y, int width, int height);
 
  private:
   std::vector<std::uint32_t> scratch_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace tsumiki::kit {
 
@@ -29,6 +30,13 @@ pixman_image_t* Surface::Opaque() {
     opaque_ = CreateView(colors, width, 0, 0, width, height, true);
   }
   return opaque_;
+}
+
+void Surface::ExchangePixels(Surface& other) {
+  pixels.swap(other.pixels);
+  straight.swap(other.straight);
+  std::swap(native_, other.native_);
+  std::swap(opaque_, other.opaque_);
 }
 
 pixman_image_t* CreateView(std::uint32_t* pixels, int stride, int x, int y, int width, int height,

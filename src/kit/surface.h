@@ -34,6 +34,9 @@ struct Surface {
   // (over the straight colours where they are kept). Opaque is not for an alpha draw target.
   pixman_image_t* Native();
   pixman_image_t* Opaque();
+  // Trades pixels, with the views over them, with a surface of the same size and kind: a frame
+  // handed on without copying it.
+  void ExchangePixels(Surface& other);
 
  private:
   pixman_image_t* native_ = nullptr;

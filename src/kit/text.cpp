@@ -189,10 +189,16 @@ std::shared_ptr<const std::string> FontBytes(const std::string& file) {
   static std::unordered_map<std::string, std::weak_ptr<const std::string>> loaded;
   std::lock_guard<std::mutex> lock(mutex);
   if (std::shared_ptr<const std::string> bytes = loaded[file].lock()) return bytes;
-  std::ifstream in(file, std::ios::binary);
+  // One read of the whole size: a 6 MB face read through a stream iterator, byte by byte, took
+  // 14 ms of start-up.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  auto bytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
-                                                   std::istreambuf_iterator<char>());
+  std::streamoff size = in.tellg();
+  if (size < 0) return nullptr;
+  std::string read(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(read.data(), size)) return nullptr;
+  auto bytes = std::make_shared<const std::string>(std::move(read));
   loaded[file] = bytes;
   return bytes;
 }

@@ -1,6 +1,10 @@
 #include "kit/window.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +33,29 @@ constexpr int kVsyncProbeFrames = 30;
 constexpr double kFastestTrustedFrameMs = 15.0;
 constexpr Sint16 kStickThreshold = 16000;
 
+#ifndef __EMSCRIPTEN__
+// Whether OpenGL in this window can run on a GPU: an X server that offers direct rendering (DRI3,
+// DRI2 or NVIDIA's own GLX); anything but X is given the benefit of the doubt. Asked through the
+// X library SDL has loaded, before any OpenGL is: a software one (llvmpipe, softpipe, swrast)
+// brings Mesa and LLVM, about 70 MB, into the process only to do what SDL's software renderer does.
+bool MayHaveGpu(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return true;
+  using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+  auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
+  bool direct = query == nullptr;
+  for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, errorBase = 0;
+    if (query && query(info.info.x11.display, name, &opcode, &event, &errorBase)) direct = true;
+  }
+  dlclose(x11);
+  return direct;
+}
+#endif
+
 }  // namespace
 
 struct Window::Impl {
@@ -51,6 +78,7 @@ struct Window::Impl {
   std::uint64_t probeStart = 0;
   std::uint64_t paceBase = 0;
   std::uint64_t paceFrames = 0;
+  std::int64_t lastPaceMicroseconds = 0;
 
   ~Impl() {
     for (SDL_GameController* controller : controllers)
@@ -274,16 +302,26 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path s
   (void)vsyncFlag;
   impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
 #else
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+  // Without a GPU the frame goes through SDL's software renderer onto the window's surface, with
+  // the same nearest-pixel scaling; a renderer the player names (SDL_RENDER_DRIVER) is taken as is.
+  const char* namedRenderer = std::getenv("SDL_RENDER_DRIVER");
+  if ((namedRenderer && *namedRenderer) || MayHaveGpu(impl->window))
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
 #endif
-  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    // The window's own surface (shared memory with the X server), not a texture of an OpenGL
+    // renderer that SDL would otherwise probe for, loading OpenGL after all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!impl->renderer) {
     error = SDL_GetError();
     return nullptr;
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(impl->renderer, &info);
-  impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // SDL's software renderer claims vsync and never waits for the display.
+  impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     kWidth, kHeight);
   if (!impl->texture) {
@@ -303,7 +341,10 @@ void Window::Present(const Surface& frame) {
   SDL_RenderPresent(d.renderer);
 #ifndef __EMSCRIPTEN__
   // In a web page the browser calls each frame on its display's refresh.
+  std::uint64_t before = SDL_GetPerformanceCounter();
   d.Pace();
+  d.lastPaceMicroseconds = static_cast<std::int64_t>((SDL_GetPerformanceCounter() - before) * 1000000 /
+                                                     SDL_GetPerformanceFrequency());
 #endif
 }
 
@@ -400,6 +441,10 @@ int Window::Scale() const {
 
 void Window::SetFullScreen(bool on) {
   impl_->SetFullScreen(on);
+}
+
+std::int64_t Window::LastPaceMicroseconds() const {
+  return impl_->lastPaceMicroseconds;
 }
 
 bool Window::UsesVsync() const {

@@ -37,6 +37,8 @@ class Window {
   void SetFullScreen(bool on);
   // True when Present waits for the display's refresh, false when it paces itself.
   bool UsesVsync() const;
+  // How long the last Present waited out the rest of its 1/60 s when pacing itself, in microseconds.
+  std::int64_t LastPaceMicroseconds() const;
 
  private:
   struct Impl;

@@ -11,6 +11,7 @@
 #include "app/main_loop.h"
 #include "kit/kit.h"
 #include "run/command_line.h"
+#include "run/frame_timings.h"
 #include "run/input_script.h"
 #include "run/trace.h"
 #include "run/version.h"
@@ -80,6 +81,11 @@ const std::vector<OptionSpec<RunnerOptions>>& RunnerOptionTable() {
          o.traceFile = fs::path(v);
          return true;
        }},
+      {"--timings", "FILE.csv", "one CSV row a frame: where its time went, in microseconds",
+       [](RunnerOptions& o, const std::string& v, std::string&) {
+         o.timingsFile = fs::path(v);
+         return true;
+       }},
       {"--language", "CODE", "plays the game in the translation of lang/CODE (default: TSUMIKI_LANGUAGE)",
        [](RunnerOptions& o, const std::string& v, std::string&) {
          o.language = v;
@@ -111,7 +117,8 @@ const std::vector<OptionSpec<RunnerOptions>>& RunnerOptionTable() {
 
 std::string RunnerUsage() {
   return "usage: tsumiki-run [--game DIR] [--input FILE] [--frames N] [--battle N]\n"
-         "                   [--shot FRAME=FILE.png]... [--trace FILE.jsonl] [--language CODE]\n"
+         "                   [--shot FRAME=FILE.png]... [--trace FILE.jsonl] [--timings FILE.csv]\n"
+         "                   [--language CODE]\n"
          "Runs the game headless, driven by an input script, and writes a trace and screenshots.\n" +
          OptionsHelp(RunnerOptionTable()) +
          "Exit code: the game's own (0 after an orderly end); 2 for a bad argument or input script.\n";
@@ -181,6 +188,15 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
     }
   }
 
+  FrameTimingsFile timings;
+  if (options.timingsFile) {
+    std::string why;
+    if (!timings.Open(*options.timingsFile, why)) {
+      errors << "tsumiki-run: " << why << "\n";
+      return kRunnerUsageError;
+    }
+  }
+
   KitOptions kitOptions;
   kitOptions.backend = KitBackend::Headless;
   kitOptions.gameFolder = options.gameFolder;
@@ -208,6 +224,7 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
   for (int frame = 1; frame <= lastFrame; ++frame) {
     FrameResult result = RunFrame(*game);
     framesRun = frame;
+    timings.Write(frame, game->gameState, result.times);
     // The frame that meets Escape gets its line too (drawn false, the keys that ended the run):
     // the trace then says why it stops.
     if (trace.is_open()) {
@@ -234,6 +251,10 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
              << ": the game ended after frame " << framesRun << "\n";
       ++outputProblems;
     }
+  }
+  if (!timings.Close()) {
+    errors << "tsumiki-run: " << options.timingsFile->string() << ": cannot be written\n";
+    ++outputProblems;
   }
   if (trace.is_open()) {
     trace.flush();

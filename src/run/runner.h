@@ -28,7 +28,8 @@ struct RunnerOptions {
   std::optional<std::int32_t> battle;
   std::vector<ShotRequest> shots;
   std::optional<std::filesystem::path> traceFile;
-  std::optional<std::string> language;  // unset: TSUMIKI_LANGUAGE decides; empty: none
+  std::optional<std::filesystem::path> timingsFile;  // one CSV row of frame times a frame
+  std::optional<std::string> language;               // unset: TSUMIKI_LANGUAGE decides; empty: none
   bool help = false;
   bool version = false;
 };

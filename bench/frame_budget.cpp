@@ -1,0 +1,403 @@
+// The frame budget of the sample game, row by row, each figure beside a memcpy of the same bytes
+// measured in the same run (of one 640 x 480 x 4 frame unless a row says otherwise):
+//   - a field frame, a dialogue frame (the elder's menu), every frame of battle 9 as the
+//     screenshot of its win plays it (the 90th percentile and the worst), the first battle frame right after
+//     start-up, start-up to the first frame, each on a fresh game and driven by the README's screenshot
+//     scripts;
+//   - the peak memory of a journey (the elder's talk, then battle 9) in a process of its own,
+//     headless and, with a display, in a window;
+//   - with a display: PresentFrame in a window, the kit's wait for 60 Hz left out.
+// Counters: us (the median, or the row's own statistic), share_% of a 60 Hz frame of 16.7 ms, and
+// x_memcpy, that figure as a multiple of memcpy_us. Pin it to one core: taskset -c N.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/event_queue.h"
+#include "app/game.h"
+#include "app/main_loop.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
+
+namespace tsumiki {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameMicroseconds = 1000000.0 / 60.0;
+constexpr std::size_t kFrameBytes = std::size_t{kScreenWidth} * kScreenHeight * 4;
+
+double MicrosecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+// The median of copying `bytes` between two buffers that do not fit the first-level cache.
+double MemcpyMicroseconds(std::size_t bytes) {
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+  std::vector<double> times;
+  for (int i = 0; i < 101; ++i) {
+    Clock::time_point before = Clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    times.push_back(MicrosecondsBetween(before, Clock::now()));
+  }
+  return Percentile(times, 0.5);
+}
+
+void Report(benchmark::State& state, double microseconds, double memcpyMicroseconds) {
+  state.counters["us"] = microseconds;
+  state.counters["share_%"] = 100.0 * microseconds / kFrameMicroseconds;
+  state.counters["memcpy_us"] = memcpyMicroseconds;
+  state.counters["x_memcpy"] = memcpyMicroseconds > 0 ? microseconds / memcpyMicroseconds : 0;
+}
+
+// The game folder the build assembled, beside the bench folder of the build.
+fs::path BuiltGame() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return self.parent_path().parent_path() / "game";
+}
+
+// A copy of the built game with no battle won, removed at exit: the runs write nothing of the
+// build's own.
+const fs::path& GameCopy() {
+  static const struct Copy {
+    fs::path folder = fs::temp_directory_path() / ("tsumiki-bench-budget-" + std::to_string(::getpid()));
+    Copy() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+      fs::copy(BuiltGame(), folder, fs::copy_options::recursive, ec);
+      if (ec) std::abort();
+      std::ofstream(folder / "data" / "clearstage.txt", std::ios::binary) << "0\n";
+    }
+    ~Copy() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } copy;
+  return copy.folder;
+}
+
+// An input script of tools/screenshots: the keys of every frame, and its battle if it names one.
+struct Script {
+  std::vector<std::vector<int>> keys;  // keys[f - 1]: held in frame f
+  int battle = 0;
+};
+
+Script ReadScript(const std::string& name) {
+  Script script;
+  std::ifstream in(fs::path(TSUMIKI_SOURCE_DIR) / "tools" / "screenshots" / (name + ".txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("# battle:", 0) == 0) script.battle = std::atoi(line.c_str() + 9);
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    int count = 0;
+    std::string names;
+    if (!(words >> count >> names)) continue;
+    std::vector<int> held;
+    std::stringstream each(names);
+    for (std::string key; std::getline(each, key, '+');) {
+      static const std::pair<const char*, int> kNames[] = {
+          {"Escape", kKeyEscape}, {"1", kKeyDigit1},    {"2", kKeyDigit2},
+          {"Enter", kKeyEnter},   {"Space", kKeySpace}, {"Up", kKeyUp},
+          {"Down", kKeyDown},     {"Left", kKeyLeft},   {"Right", kKeyRight}};
+      for (const auto& [keyName, code] : kNames)
+        if (key == keyName) held.push_back(code);
+    }
+    for (int i = 0; i < count; ++i)
+      script.keys.push_back(held);
+  }
+  return script;
+}
+
+// The sample game on a fresh headless kit; keys come from `script` until it is used up, then none.
+struct SampleGame {
+  explicit SampleGame(const Script* keys = nullptr, bool window = false) : script(keys) {
+    KitOptions options;
+    options.backend = window ? KitBackend::Window : KitBackend::Headless;
+    options.gameFolder = GameCopy();
+    options.input = [this](int frame) {
+      FrameInput input;
+      if (script && frame >= 1 && frame <= static_cast<int>(script->keys.size()))
+        input.heldKeys = script->keys[static_cast<std::size_t>(frame - 1)];
+      return input;
+    };
+    kit = std::make_unique<Kit>(std::move(options));
+    game = std::make_unique<Game>(*kit);
+    game->warnings.quiet = true;
+  }
+  ~SampleGame() {
+    if (kit) kit->PlatformEnd();
+  }
+  bool Start() {
+    if (StartUp(*game) != StartUpResult::Ok) return false;
+    if (script && script->battle) PushEvent(*game, kStartBattle, script->battle);
+    return true;
+  }
+  // Runs the script's frames; the time of each in `times` when given.
+  bool RunScript(std::vector<double>* times = nullptr) { return RunFrames(script->keys.size(), times); }
+  bool RunFrames(std::size_t count, std::vector<double>* times = nullptr) {
+    for (std::size_t f = 0; f < count; ++f) {
+      Clock::time_point before = Clock::now();
+      FrameResult result = RunFrame(*game);
+      if (times) times->push_back(MicrosecondsBetween(before, Clock::now()));
+      if (result.Quits()) return false;
+    }
+    return true;
+  }
+  const Script* script;
+  std::unique_ptr<Kit> kit;
+  std::unique_ptr<Game> game;
+};
+
+void Memcpy_Frame(benchmark::State& state) {
+  std::vector<std::uint8_t> from(kFrameBytes, 1), to(kFrameBytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kFrameBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  double memcpy = MemcpyMicroseconds(kFrameBytes);
+  Report(state, memcpy, memcpy);
+}
+BENCHMARK(Memcpy_Frame)->Unit(benchmark::kMicrosecond);
+
+// Idle frames after a script: the people walk, the hero stands (in the dialogue, the menu waits).
+void IdleFrames(benchmark::State& state, const char* scriptName, std::int32_t expectedState) {
+  Script script = ReadScript(scriptName);
+  SampleGame sample(&script);
+  if (!sample.Start() || !sample.RunScript() || sample.game->gameState != expectedState) {
+    state.SkipWithError("the script did not reach its screen");
+    return;
+  }
+  double memcpy = MemcpyMicroseconds(kFrameBytes);
+  std::vector<double> times;
+  for (auto _ : state) {
+    Clock::time_point before = Clock::now();
+    FrameResult result = RunFrame(*sample.game);
+    times.push_back(MicrosecondsBetween(before, Clock::now()));
+    benchmark::DoNotOptimize(result);
+  }
+  if (sample.game->gameState != expectedState) state.SkipWithError("the screen changed");
+  Report(state, Percentile(times, 0.5), memcpy);
+}
+
+void FieldFrame(benchmark::State& state) {
+  IdleFrames(state, "field", GameState::Field);
+}
+BENCHMARK(FieldFrame)->Unit(benchmark::kMicrosecond);
+
+void DialogueFrame(benchmark::State& state) {
+  IdleFrames(state, "dialogue", GameState::Dialogue);
+}
+BENCHMARK(DialogueFrame)->Unit(benchmark::kMicrosecond);
+
+// Every frame of battle 9 as the screenshot of its win plays it, on a fresh game each time.
+void BattleFrames(benchmark::State& state) {
+  Script script = ReadScript("victory");
+  std::vector<double> times;
+  double memcpy = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto sample = std::make_unique<SampleGame>(&script);
+    if (!sample->Start()) {
+      state.SkipWithError("the sample game did not start");
+      return;
+    }
+    // The versus sheet is decoded before the first frame here; that frame has a row of its own.
+    RunFrame(*sample->game);
+    memcpy = MemcpyMicroseconds(kFrameBytes);
+    state.ResumeTiming();
+    std::vector<double> battle;
+    if (!sample->RunScript(&battle)) state.SkipWithError("the battle script ended the game");
+    times.insert(times.end(), battle.begin(), battle.end());
+    state.PauseTiming();
+    sample.reset();
+    state.ResumeTiming();
+  }
+  Report(state, Percentile(times, 0.9), memcpy);
+  state.counters["median_us"] = Percentile(times, 0.5);
+  state.counters["worst_us"] = Percentile(times, 1.0);
+  state.counters["worst_%"] = 100.0 * Percentile(times, 1.0) / kFrameMicroseconds;
+}
+BENCHMARK(BattleFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Start-up, then battle 1's first frame (the versus screen) at once.
+void FirstBattleFrameAfterStartUp(benchmark::State& state) {
+  Script script;
+  script.battle = 1;
+  script.keys.resize(1);
+  std::vector<double> times;
+  double memcpy = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    memcpy = MemcpyMicroseconds(kFrameBytes);
+    auto sample = std::make_unique<SampleGame>(&script);
+    if (!sample->Start()) {
+      state.SkipWithError("the sample game did not start");
+      return;
+    }
+    state.ResumeTiming();
+    Clock::time_point before = Clock::now();
+    RunFrame(*sample->game);
+    times.push_back(MicrosecondsBetween(before, Clock::now()));
+    state.PauseTiming();
+    if (sample->game->gameState != GameState::Battle) state.SkipWithError("no battle began");
+    sample.reset();
+    state.ResumeTiming();
+  }
+  Report(state, Percentile(times, 0.5), memcpy);
+  state.counters["worst_us"] = Percentile(times, 1.0);
+}
+BENCHMARK(FirstBattleFrameAfterStartUp)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void StartUpToFirstFrame(benchmark::State& state) {
+  std::vector<double> times;
+  double memcpy = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    memcpy = MemcpyMicroseconds(kFrameBytes);
+    state.ResumeTiming();
+    Clock::time_point before = Clock::now();
+    auto sample = std::make_unique<SampleGame>();
+    if (!sample->Start()) {
+      state.SkipWithError("the sample game did not start");
+      return;
+    }
+    RunFrame(*sample->game);
+    times.push_back(MicrosecondsBetween(before, Clock::now()));
+    state.PauseTiming();
+    sample.reset();
+    state.ResumeTiming();
+  }
+  Report(state, Percentile(times, 0.5), memcpy);
+  state.counters["worst_us"] = Percentile(times, 1.0);
+}
+BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The walk to the elder and his menu, then battle 9 as the screenshot of its win plays it, on
+// one game; in a window too when `window`.
+bool Journey(bool window) {
+  Script journey = ReadScript("dialogue");
+  std::size_t talk = journey.keys.size();
+  Script battle = ReadScript("victory");
+  journey.keys.insert(journey.keys.end(), battle.keys.begin(), battle.keys.end());
+  SampleGame sample(&journey, window);
+  if (!sample.Start() || !sample.RunFrames(talk) || sample.game->gameState != GameState::Dialogue)
+    return false;
+  PushEvent(*sample.game, kStartBattle, battle.battle);
+  // A window shows the first 600 frames of the battle; the whole of it would take a minute.
+  std::size_t frames = window ? std::min<std::size_t>(600, battle.keys.size()) : battle.keys.size();
+  return sample.RunFrames(frames) && sample.game->gameState == GameState::Battle;
+}
+
+constexpr const char* kJourneyChild = "--journey-child";
+
+// The peak resident memory of a journey in a fresh process of this program, in megabytes (a
+// forked child would count the pages of the benchmarks before it); -1 on failure.
+double ChildPeakMegabytes(bool window) {
+  pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::execl("/proc/self/exe", "bench_frame_budget", kJourneyChild, window ? "window" : "headless", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void PeakMemoryHeadlessJourney(benchmark::State& state) {
+  double peak = 0;
+  for (auto _ : state) {
+    peak = ChildPeakMegabytes(false);
+    if (peak < 0) state.SkipWithError("the journey did not run to its end");
+  }
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(PeakMemoryHeadlessJourney)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+bool HasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+// PresentFrame in a window: the frame's copy or exchange, the upload and the hand-over, without
+// the kit's wait for 60 Hz. The game is not run; the back buffer holds the start-up frame.
+void WindowPresent(benchmark::State& state) {
+  if (!HasDisplay()) {
+    state.SkipWithError("no display (run it under xvfb-run)");
+    return;
+  }
+  Script none;
+  SampleGame sample(&none, true);
+  if (!sample.Start()) {
+    state.SkipWithError("the window did not open");
+    return;
+  }
+  RunFrame(*sample.game);
+  double memcpy = MemcpyMicroseconds(kFrameBytes);
+  std::vector<double> times;
+  for (auto _ : state) {
+    Clock::time_point before = Clock::now();
+    sample.kit->PresentFrame();
+    double took = MicrosecondsBetween(before, Clock::now());
+    times.push_back(std::max(0.0, took - static_cast<double>(sample.kit->LastPresentWaitMicroseconds())));
+  }
+  Report(state, Percentile(times, 0.5), memcpy);
+  state.counters["p99_us"] = Percentile(times, 0.99);
+  state.counters["over_budget"] = static_cast<double>(
+      std::count_if(times.begin(), times.end(), [](double t) { return t > kFrameMicroseconds; }));
+}
+BENCHMARK(WindowPresent)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void PeakMemoryWindow(benchmark::State& state) {
+  if (!HasDisplay()) {
+    state.SkipWithError("no display (run it under xvfb-run)");
+    return;
+  }
+  double peak = 0;
+  for (auto _ : state) {
+    peak = ChildPeakMegabytes(true);
+    if (peak < 0) state.SkipWithError("the window journey did not run to its end");
+  }
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(PeakMemoryWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tsumiki
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], tsumiki::kJourneyChild) == 0)
+    return tsumiki::Journey(std::strcmp(argv[2], "window") == 0) ? 0 : 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
