@@ -74,6 +74,10 @@ const std::vector<Spec>& PlayerOptionTable() {
        [](PlayerOptions& o, const std::string& v, std::string& error) {
          return TakeFile(o.traceFile, "--trace", v, error);
        }},
+      {"--timings", "FILE", "write one CSV row per frame: where its time went, in microseconds",
+       [](PlayerOptions& o, const std::string& v, std::string& error) {
+         return TakeFile(o.timingsFile, "--timings", v, error);
+       }},
       {"--language", "CODE", "play the game in the translation CODE (also TSUMIKI_LANGUAGE)",
        [](PlayerOptions& o, const std::string& v, std::string& error) {
          if (v.empty()) {

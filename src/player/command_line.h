@@ -14,14 +14,15 @@ constexpr int kPlayerUsageError = 2;
 constexpr int kLargestWindowScale = 8;
 
 struct PlayerOptions {
-  std::optional<std::filesystem::path> gameFolder;  // GAME_DIR
-  std::optional<bool> fullScreen;                   // --fullscreen (true) or --window (false)
-  std::optional<int> scale;                         // --scale N: the window is N x 640 x 480
-  std::optional<std::int32_t> battle;               // --battle N: queued before the first frame
-  std::optional<std::filesystem::path> recordFile;  // --record FILE: the play as an input script
-  std::optional<std::filesystem::path> replayFile;  // --replay FILE: an input script played back
-  std::optional<std::filesystem::path> traceFile;   // --trace FILE: the runner's trace of the play
-  std::optional<std::string> language;              // --language CODE: play a translation
+  std::optional<std::filesystem::path> gameFolder;   // GAME_DIR
+  std::optional<bool> fullScreen;                    // --fullscreen (true) or --window (false)
+  std::optional<int> scale;                          // --scale N: the window is N x 640 x 480
+  std::optional<std::int32_t> battle;                // --battle N: queued before the first frame
+  std::optional<std::filesystem::path> recordFile;   // --record FILE: the play as an input script
+  std::optional<std::filesystem::path> replayFile;   // --replay FILE: an input script played back
+  std::optional<std::filesystem::path> traceFile;    // --trace FILE: the runner's trace of the play
+  std::optional<std::filesystem::path> timingsFile;  // --timings FILE: one CSV row of frame times a frame
+  std::optional<std::string> language;               // --language CODE: play a translation
   bool help = false;
   bool version = false;
 };

@@ -18,6 +18,7 @@
 #include "player/command_line.h"
 #include "player/game_folder.h"
 #include "player/settings.h"
+#include "run/frame_timings.h"
 #include "run/input_script.h"
 #include "run/recording.h"
 #include "run/trace.h"
@@ -100,6 +101,8 @@ int PlayerMain(int argc, char** argv) {
     return Refuse(options.recordFile->string() + ": cannot be written");
   if (options.traceFile && !open(trace, *options.traceFile))
     return Refuse(options.traceFile->string() + ": cannot be written");
+  FrameTimingsFile timings;
+  if (options.timingsFile && !timings.Open(*options.timingsFile, error)) return Refuse(error);
 
   const fs::path settingsFolder = UserConfigFolder(ProcessEnvironment());
   const fs::path settingsFile = settingsFolder.empty() ? fs::path() : settingsFolder / kSettingsFileName;
@@ -147,6 +150,7 @@ int PlayerMain(int argc, char** argv) {
     const int clock = kit.FrameClock();
     const std::uint64_t clockReads = kit.ClockReads();
     FrameResult result = RunFrame(*game);
+    timings.Write(frame, game->gameState, result.times);
     const bool clockRead = kit.ClockReads() != clockReads;
     if (recorder)
       recorder->AddFrame(keys, result.windowClosed, clockRead ? std::optional<int>(clock) : std::nullopt);
@@ -161,6 +165,7 @@ int PlayerMain(int argc, char** argv) {
   choices.endedFullScreen = kit.WindowFullScreen();
   const int exitCode = ExitGame(*game);
   if (recorder) recorder->Finish();
+  if (!timings.Close()) std::cerr << "tsumiki: " << options.timingsFile->string() << ": cannot be written\n";
 
   WindowSettings remembered = SettingsToRemember(choices);
   if (!settingsFile.empty() && remembered != choices.loaded && !SaveSettings(settingsFile, remembered, error))

@@ -113,9 +113,9 @@ TEST(PlayerCommandLine, WhatIsRefusedAndWhy) {
 
 TEST(PlayerCommandLine, TheUsageListsEveryOption) {
   std::string usage = PlayerUsage();
-  for (const char* option :
-       {"--fullscreen", "--window", "--scale N", "--battle N", "--record FILE", "--replay FILE",
-        "--trace FILE", "--language CODE", "--help", "--version", "GAME_DIR", "settings.ini"})
+  for (const char* option : {"--fullscreen", "--window", "--scale N", "--battle N", "--record FILE",
+                             "--replay FILE", "--trace FILE", "--timings FILE", "--language CODE", "--help",
+                             "--version", "GAME_DIR", "settings.ini"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
