@@ -39,6 +39,7 @@ struct Game {
   EventQueue events;
   MessageLog log;
   ClearList clearList;
+  ProgressPlace progress;
 
   CityMap city;
   FieldHero hero;

@@ -1,9 +1,15 @@
 #include "app/stage_progress.h"
 
+#include <cstdio>
+#include <system_error>
+
 #include "app/game.h"
 #include "app/tokenizer.h"
 #include "kit/files.h"
 #include "kit/keys.h"
+#include "kit/user_folders.h"
+
+namespace fs = std::filesystem;
 
 namespace tsumiki {
 
@@ -41,7 +47,32 @@ std::string FormatStageProgress(const ClearList& list) {
   return out;
 }
 
+fs::path ChooseSaveFolder(bool dataExists, bool dataWritable, const fs::path& userSaveFolder) {
+  // No data folder: nothing of the game's can be kept anywhere, and a warning says so at the save.
+  if (!dataExists || dataWritable) return {};
+  return userSaveFolder;
+}
+
 void LoadStageProgress(Game& game) {
+  FolderAccess data = GameFolderAccess(game.kit.Root(), "data");
+  game.progress.saveFolder =
+      ChooseSaveFolder(data != FolderAccess::Missing, data == FolderAccess::Writable,
+                       SaveFolderFor(game.kit.GameFolder(), UserDataFolder(ProcessEnvironment())));
+  if (!game.progress.saveFolder.empty()) {
+    const fs::path saved = game.progress.saveFolder / kSavedProgressFile;
+    if (!game.warnings.quiet)
+      std::fprintf(stderr, "tsumiki: the game folder's data cannot be written; progress is kept in %s\n",
+                   saved.c_str());
+    FileRead own = ReadGameFile(game.progress.saveFolder, kSavedProgressFile);
+    if (own.status == FileStatus::Ok) {
+      ClearList read = ParseStageProgress(own.bytes, saved.string(), game.warnings);
+      game.clearList.insert(game.clearList.end(), read.begin(), read.end());
+      return;
+    }
+    // Missing the first time: the game folder's own file is where the player starts from.
+    if (own.status != FileStatus::Missing)
+      game.warnings.Warn(saved.string(), 0, 0, FileProblem(own), "the progress file");
+  }
   FileRead file = ReadGameFile(game.kit.Root(), kStageProgressFile);
   // No file is the first run of a game: nothing won yet, and nothing to warn about.
   if (file.status == FileStatus::Missing) return;
@@ -55,8 +86,16 @@ void LoadStageProgress(Game& game) {
 
 void SaveStageProgress(Game& game) {
   std::string error;
-  if (!WriteGameFileAtomic(game.kit.Root(), kStageProgressFile, FormatStageProgress(game.clearList),
-                           error)) {
+  if (!game.progress.saveFolder.empty()) {
+    const fs::path saved = game.progress.saveFolder / kSavedProgressFile;
+    std::error_code ec;
+    fs::create_directories(game.progress.saveFolder, ec);
+    if (ec || !WriteGameFileAtomic(game.progress.saveFolder, kSavedProgressFile,
+                                   FormatStageProgress(game.clearList), error))
+      game.warnings.Warn(saved.string(), 0, 0, "cannot be written: " + (ec ? ec.message() : error));
+    return;
+  }
+  if (!WriteGameFileAtomic(game.kit.Root(), kStageProgressFile, FormatStageProgress(game.clearList), error)) {
     game.warnings.Warn(kStageProgressFile, 0, 0, "cannot be written: " + error);
   }
 }

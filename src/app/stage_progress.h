@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,23 @@ using ClearList = std::vector<std::int32_t>;
 
 constexpr const char* kStageProgressFile = "data\\clearstage.txt";
 constexpr std::size_t kAllClearCount = 18;
+// The progress file's name in a save folder of the user's own.
+constexpr const char* kSavedProgressFile = "clearstage.txt";
 
+// Where the progress file is kept. A game folder whose data folder cannot be written (an
+// installed game, a read-only medium) keeps it in the user's data folder instead:
+// $XDG_DATA_HOME/tsumiki/saves/<folder name>-<short hash of its path>/clearstage.txt.
+struct ProgressPlace {
+  std::filesystem::path saveFolder;  // empty: the game folder's own data\clearstage.txt
+};
+// The save folder the game uses for progress, or empty for the game folder's own file: only a
+// data folder that exists and cannot be written sends it elsewhere, and only where the user has
+// a data folder.
+std::filesystem::path ChooseSaveFolder(bool dataExists, bool dataWritable,
+                                       const std::filesystem::path& userSaveFolder);
+
+// Chooses the place (game.progress) and reads the file there; in a save folder that holds no file
+// yet, the game folder's own file is the starting point.
 void LoadStageProgress(Game& game);
 // Writes the list through the file layer's atomic write; a failure is one warning, never fatal.
 void SaveStageProgress(Game& game);

@@ -1,5 +1,6 @@
 #include "kit/user_folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include "kit/files.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,16 @@ fs::path SaveFolderFor(const fs::path& gameFolder, const fs::path& userDataFolde
   std::string name = trimmed.filename().string();
   if (name.empty()) name = "root";
   return userDataFolder / "saves" / (name + "-" + ShortPathHash(trimmed));
+}
+
+FolderAccess GameFolderAccess(const GameRoot& root, std::string_view gameName) {
+  ResolvedName name = ResolveGameName(root, gameName);
+  if (name.status != FileStatus::Ok) return FolderAccess::Missing;
+  int fd = OpenBeneath(root, name.relative, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FolderAccess::Missing;
+  bool writable = ::faccessat(fd, ".", W_OK, AT_EACCESS) == 0;
+  ::close(fd);
+  return writable ? FolderAccess::Writable : FolderAccess::ReadOnly;
 }
 
 }  // namespace tsumiki

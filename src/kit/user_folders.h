@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tsumiki {
+
+class GameRoot;
 
 // Looks up an environment variable: its value, or nullptr when it is not set.
 using EnvironmentLookup = std::function<const char*(const char*)>;
@@ -27,5 +30,10 @@ std::string ShortPathHash(const std::filesystem::path& absolutePath);
 // naming one folder finds the same saves. Empty when the user's data folder is unknown.
 std::filesystem::path SaveFolderFor(const std::filesystem::path& gameFolder,
                                     const std::filesystem::path& userDataFolder);
+
+// Whether a folder of the game (by its game name, "data") can take new files: the kernel's answer
+// for this process, so a read-only mount, the folder's permissions and root's rights all count.
+enum class FolderAccess { Missing, Writable, ReadOnly };
+FolderAccess GameFolderAccess(const GameRoot& root, std::string_view gameName);
 
 }  // namespace tsumiki

@@ -1,6 +1,7 @@
 // picture_gen: writes every picture of the sample game into a game folder's "pict" folder.
 //
 //   picture_gen OUTPUT_FOLDER
+//   picture_gen --icons ICON_FOLDER    the program's icon, at every size of kIconSizes
 //
 // The pictures are drawn in memory and are the same on every run. Japanese lines inside
 // pictures are rendered with the media kit's font; everything else is shapes.
@@ -118,11 +119,29 @@ class KitText {
   bool started_ = false;
 };
 
+// The icon theme's pictures of the program: ICON_FOLDER/hicolor/NxN/apps/tsumiki.png.
+int WriteIcons(const fs::path& folder) {
+  int failed = 0;
+  for (int size : kIconSizes) {
+    fs::path file =
+        folder / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps" / "tsumiki.png";
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    Canvas icon = AppIcon(size);
+    if (!tsumiki::WritePng(file, size, size, icon.ToArgb())) {
+      std::fprintf(stderr, "picture_gen: cannot write %s\n", file.string().c_str());
+      ++failed;
+    }
+  }
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIcons(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: picture_gen OUTPUT_FOLDER\n");
+    std::fprintf(stderr, "usage: picture_gen OUTPUT_FOLDER | picture_gen --icons ICON_FOLDER\n");
     return 2;
   }
   Writer out;

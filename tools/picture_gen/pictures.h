@@ -34,6 +34,10 @@ Canvas WinSheet();     // youwin.png: 30 frames of 240 x 240 side by side
 using TextRenderer = std::function<Canvas(const std::string& utf8, int size, Rgba colour, Rgba edge)>;
 Canvas AllClear(const TextRenderer& text);  // "pict\clear!.jpg", 640 x 480
 
+// The program's icon, size x size, for the desktop's icon theme (not a picture of the game).
+Canvas AppIcon(int size);
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
 // Capital letters, digits and a few signs drawn as strokes: for titles inside pictures.
 void DrawLetters(Canvas& canvas, const std::string& text, float x, float y, float height, float weight,
                  const Paint& paint);
