@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const SceneNode& node : game.talk.nodes) {
     for (const QueuedEvent& event : node.events)
       FUZZ_REQUIRE(event.kind == kStartBattle);
-    FUZZ_REQUIRE(node.portraitPath.empty() || node.portraitPath.rfind("pict\\manpic\\", 0) == 0);
+    FUZZ_REQUIRE(node.portraitPath.empty() || node.portraitPath.str().rfind("pict\\manpic\\", 0) == 0);
   }
   for (const Diagnostic& d : game.warnings.All())
     FUZZ_REQUIRE(d.file == "data\\sfuzz.txt" && d.line >= 0);

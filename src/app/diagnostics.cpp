@@ -1,6 +1,6 @@
 #include "app/diagnostics.h"
 
-#include <cstdio>
+#include "kit/terminal_text.h"
 
 namespace tsumiki {
 
@@ -18,14 +18,16 @@ std::string FormatDiagnostic(const Diagnostic& d) {
   }
   out += ": " + d.what;
   if (!d.expected.empty()) out += " (" + d.expected + ")";
-  return out;
+  // File names and quoted words come from the game folder: a NUL must not cut the line short, nor
+  // an escape sequence reach the terminal, in the game's warnings and the checker's report alike.
+  return EscapeControls(out);
 }
 
 void Diagnostics::Warn(Diagnostic diagnostic) {
   std::string text = FormatDiagnostic(diagnostic);
   // Bounded, so that a run over many broken files cannot grow it without end.
   if (seen_.size() >= 10000 || !seen_.insert(text).second) return;
-  if (!quiet) std::fprintf(stderr, "tsumiki: %s\n", text.c_str());
+  if (!quiet) PrintWarning(text);
   collected_.push_back(std::move(diagnostic));
 }
 

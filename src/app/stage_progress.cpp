@@ -32,9 +32,8 @@ ClearList ParseStageProgress(std::string_view bytes, std::string_view fileName, 
     list.push_back(battleNumber);
   }
   if (!tokens.Failed() && !tokens.AtEnd()) {
-    std::string extra;
-    tokens.ReadWord(extra, std::string::npos, "the text after the last counted number");
-    tokens.Warn("'" + extra + "' and what follows it are ignored: the count is " + std::to_string(count),
+    std::string extra = tokens.ReadQuoted();
+    tokens.Warn(extra + " and what follows it are ignored: the count is " + std::to_string(count),
                 "exactly count numbers");
   }
   return list;

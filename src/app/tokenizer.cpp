@@ -1,5 +1,6 @@
 #include "app/tokenizer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "kit/sjis.h"
@@ -50,14 +51,14 @@ int Tokenizer::Next() {
     }
   }
   if (c == '\n') {
-    ++line_;
+    if (line_ < std::numeric_limits<int>::max()) ++line_;
     column_ = 1;
     afterLeadByte_ = false;
   } else if (afterLeadByte_ && IsTrailByte(c)) {
     // The second byte of a two-byte character: columns count characters, not bytes.
     afterLeadByte_ = false;
   } else {
-    ++column_;
+    if (column_ < std::numeric_limits<int>::max()) ++column_;
     afterLeadByte_ = SjisCharLength(static_cast<unsigned char>(c)) == 2;
   }
   return c;
@@ -97,14 +98,14 @@ bool Tokenizer::ReadInt(std::int32_t& value, std::string_view what) {
     i = 1;
   }
   if (i == token.size()) {
-    Fail(std::string("'") + DecodeSjis(token) + "' is not a number for " + std::string(what), "a number");
+    Fail(Quote(token) + " is not a number for " + std::string(what), "a number");
     return false;
   }
   std::int64_t magnitude = 0;
   for (; i < token.size(); ++i) {
     char c = token[i];
     if (c < '0' || c > '9') {
-      Fail(std::string("'") + DecodeSjis(token) + "' is not a number for " + std::string(what), "a number");
+      Fail(Quote(token) + " is not a number for " + std::string(what), "a number");
       return false;
     }
     magnitude = magnitude * 10 + (c - '0');
@@ -113,7 +114,7 @@ bool Tokenizer::ReadInt(std::int32_t& value, std::string_view what) {
   std::int64_t signedValue = negative ? -magnitude : magnitude;
   if (i < token.size() || signedValue > std::numeric_limits<std::int32_t>::max() ||
       signedValue < std::numeric_limits<std::int32_t>::min()) {
-    Fail(std::string("'") + DecodeSjis(token) + "' does not fit 32 bits for " + std::string(what),
+    Fail(Quote(token) + " does not fit 32 bits for " + std::string(what),
          "a number from -2147483648 to 2147483647");
     return false;
   }
@@ -150,6 +151,21 @@ bool Tokenizer::ReadWord(std::string& utf8, std::size_t maxBytes, std::string_vi
          "Shift-JIS text");
   }
   return true;
+}
+
+std::string Tokenizer::Quote(std::string_view sjisToken) {
+  std::size_t cut = 0;
+  for (std::size_t characters = 0; cut < sjisToken.size() && characters < kQuotedCharacters; ++characters)
+    cut += static_cast<std::size_t>(SjisCharLength(static_cast<unsigned char>(sjisToken[cut])));
+  cut = std::min(cut, sjisToken.size());
+  std::string quoted = "'" + DecodeSjis(sjisToken.substr(0, cut));
+  if (cut == sjisToken.size()) return quoted + "'";
+  return quoted + "...' (" + std::to_string(sjisToken.size()) + " bytes)";
+}
+
+std::string Tokenizer::ReadQuoted() {
+  if (failed_) return {};
+  return Quote(RawToken());
 }
 
 int Tokenizer::ReadChar() {

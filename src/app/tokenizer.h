@@ -6,9 +6,10 @@
 // character (the battle grid) is read in text mode instead: only CR LF becomes a line feed, and a
 // lone CR or a byte-order mark is text like any other. A Ctrl-Z ends the file in both.
 // Lines and columns are 1-based; a column counts characters, so a two-byte Shift-JIS character is
-// one column. A token that is not what the loader asks for, or the end of the file, stops the
-// file: the tokenizer warns once and every later read fails, so a loader keeps what it read
-// before and never runs a loop on a count that it did not read.
+// one column. Both stop at the largest int rather than overflow (a file of 2 GB of line ends). A token that
+// is not what the loader asks for, or the end of the file, stops the file: the tokenizer warns once and every
+// later read fails, so a loader keeps what it read before and never runs a loop on a count that it did not
+// read.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,12 @@ class Tokenizer {
   // A word, decoded from Shift-JIS to UTF-8. A word over maxBytes (Shift-JIS bytes as in the file)
   // is cut at a character boundary, with a warning; the read still succeeds.
   bool ReadWord(std::string& utf8, std::size_t maxBytes, std::string_view what);
+  // The next token, quoted for a warning as Quote does; empty at the end of the file.
+  std::string ReadQuoted();
+  // A token of the file as a warning quotes it: decoded, between quotes, and cut after
+  // kQuotedCharacters characters with its length in bytes, so that a 10 MB token makes a short line.
+  static std::string Quote(std::string_view sjisToken);
+  static constexpr std::size_t kQuotedCharacters = 40;
   // One raw byte of the file, line feeds included (CR LF already folded); -1 at the end.
   int ReadChar();
   // Whether the file begins with a UTF-8 byte-order mark (read as text only in text mode).

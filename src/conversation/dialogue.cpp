@@ -138,7 +138,7 @@ bool WalkRoute(Game& game, FloatPoint& cell, FloatPoint& drawn, std::int32_t& fa
 void TakeNextStep(Game& game, SceneNode& node) {
   Conversation& talk = game.talk;
   talk.activeStep = std::move(node.steps.front());
-  node.steps.pop_front();
+  node.steps.erase(node.steps.begin());
   talk.activeStep.currentPoint = 0;
   talk.stepPending = false;
   if (talk.activeStep.target < 0 && !talk.activeStep.route.empty()) {

@@ -1,5 +1,7 @@
 #include "conversation/scenario.h"
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -8,6 +10,19 @@
 #include "kit/files.h"
 
 namespace tsumiki {
+
+SharedText::SharedText(std::string text)
+    : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+
+const std::string& SharedText::str() const {
+  static const std::string kNone;
+  return text_ ? *text_ : kNone;
+}
+
+std::ostream& operator<<(std::ostream& out, const SharedText& text) {
+  return out << text.str();
+}
+
 namespace {
 
 // Every field of a node is read before the node joins the list, so a file that stops inside a
@@ -64,9 +79,18 @@ bool IsNodeIndex(const Game& game, std::int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < game.talk.nodes.size();
 }
 
-void SetSpeaker(SceneNode& node, const std::string& portraitWord, const std::string& speakerWord) {
-  node.portraitPath = "pict\\manpic\\" + portraitWord + "i.jpg";
-  node.speakerLabel = "(" + speakerWord + ")";
+struct Speaker {
+  SharedText portrait;
+  SharedText label;
+};
+
+Speaker MakeSpeaker(const std::string& portraitWord, const std::string& speakerWord) {
+  return Speaker{SharedText("pict\\manpic\\" + portraitWord + "i.jpg"), SharedText("(" + speakerWord + ")")};
+}
+
+void SetSpeaker(SceneNode& node, const Speaker& speaker) {
+  node.portraitPath = speaker.portrait;
+  node.speakerLabel = speaker.label;
 }
 
 bool ReadGroupSection(Tokenizer& in, Game& game) {
@@ -77,8 +101,9 @@ bool ReadGroupSection(Tokenizer& in, Game& game) {
   if (groupCount == 0) {
     if (!in.ReadWord(portraitWord, kPortraitWordBytes, "the portrait word")) return false;
     if (!in.ReadWord(speakerWord, kSpeakerWordBytes, "the speaker word")) return false;
+    Speaker speaker = MakeSpeaker(portraitWord, speakerWord);
     for (SceneNode& node : game.talk.nodes)
-      SetSpeaker(node, portraitWord, speakerWord);
+      SetSpeaker(node, speaker);
     return true;
   }
   for (std::int32_t group = 0; group < groupCount; ++group) {
@@ -97,8 +122,9 @@ bool ReadGroupSection(Tokenizer& in, Game& game) {
     }
     if (!in.ReadWord(portraitWord, kPortraitWordBytes, "the group's portrait word")) return false;
     if (!in.ReadWord(speakerWord, kSpeakerWordBytes, "the group's speaker word")) return false;
+    Speaker speaker = MakeSpeaker(portraitWord, speakerWord);
     for (std::int32_t index : members)
-      SetSpeaker(game.talk.nodes[static_cast<std::size_t>(index)], portraitWord, speakerWord);
+      SetSpeaker(game.talk.nodes[static_cast<std::size_t>(index)], speaker);
   }
   return true;
 }
@@ -165,6 +191,11 @@ void LoadScenarioFromBytes(Game& game, std::string_view bytes, std::string_view 
 
   std::int32_t nodeCount = 0;
   if (!in.ReadInt(nodeCount, "the node count")) return;
+  // Room for as many nodes as the count says and the file can hold (the shortest node block,
+  // "0 0 0 0 x", takes ten bytes), so that the list never grows by copying; a count beyond what
+  // the bytes can hold decides nothing.
+  game.talk.nodes.reserve(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(nodeCount, 0)), bytes.size() / 10 + 1));
   for (std::int32_t i = 0; i < nodeCount; ++i) {
     SceneNode node;
     if (!ReadNodeBlock(in, node)) return;

@@ -3,7 +3,8 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +28,35 @@ struct SceneStep {
   std::int32_t currentPoint = 0;
 };
 
+// A text that many nodes share: a group gives each of its nodes the same portrait and speaker, so
+// the text is held once and every node keeps a pointer to it. Reads like the string it holds.
+class SharedText {
+ public:
+  SharedText() = default;
+  explicit SharedText(std::string text);
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  operator std::string_view() const { return str(); }
+  bool empty() const { return !text_; }
+  friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
+
+ private:
+  std::shared_ptr<const std::string> text_;
+};
+
+// Small and cheap to move, because a scenario file may hold a great many nodes (16 MB of the
+// shortest nodes is 1.6 million of them): the steps in a vector, which moves without allocating
+// (a deque allocates even when empty, and copies on every growth of the node list), and the
+// portrait and speaker shared.
 struct SceneNode {
   std::string text;  // UTF-8; at most 255 Shift-JIS bytes in the file
   std::vector<std::int32_t> links;
   std::vector<NodeCondition> conditions;
   std::vector<QueuedEvent> events;
-  std::string portraitPath;  // "pict\manpic\%si.jpg", empty when no portrait was given
-  std::string speakerLabel;  // "(%s)", empty when no speaker was given
-  std::deque<SceneStep> steps;
+  SharedText portraitPath;       // "pict\manpic\%si.jpg", empty when no portrait was given
+  SharedText speakerLabel;       // "(%s)", empty when no speaker was given
+  std::vector<SceneStep> steps;  // played in order, each removed from the front as it starts
 };
 
 constexpr std::size_t kNodeTextBytes = 255;

@@ -17,6 +17,7 @@
 #include "kit/pictures.h"
 #include "kit/renderer.h"
 #include "kit/surface.h"
+#include "kit/terminal_text.h"
 #include "kit/text.h"
 #include "kit/window.h"
 
@@ -30,7 +31,8 @@ constexpr long long kClockStart = 1000;
 // Larger pictures are refused rather than risk an allocation the size of the memory.
 constexpr long long kMaxImagePixels = 1LL << 26;
 
-// The one thing a signal handler may touch. A SIGINT or SIGTERM turns into a close request,
+// The one thing a signal handler may touch. A SIGINT, SIGTERM or SIGHUP (a closed terminal, a
+// logout) turns into a close request,
 // so the game leaves through its orderly exit and writes its progress file.
 volatile std::sig_atomic_t gCloseSignal = 0;
 
@@ -117,6 +119,8 @@ struct Kit::Impl {
 
   struct sigaction oldInterrupt {};
   struct sigaction oldTerminate {};
+  struct sigaction oldHangUp {};
+  struct sigaction oldPipe {};
 
   // A handle's slot with its picture decoded; nothing for -1, unknown handles and failed decodes.
   ImageSlot* Slot(int handle) {
@@ -264,6 +268,13 @@ int Kit::PlatformInit() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &d.oldInterrupt);
   sigaction(SIGTERM, &action, &d.oldTerminate);
+  sigaction(SIGHUP, &action, &d.oldHangUp);
+  // A warning written to a closed pipe fails with EPIPE instead of ending the game unsaved.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &d.oldPipe);
+  GuardStandardStreams();
   d.started = true;
   d.frame = 0;
   d.input = FrameInput{};
@@ -283,6 +294,8 @@ int Kit::PlatformEnd() {
   d.started = false;
   sigaction(SIGINT, &d.oldInterrupt, nullptr);
   sigaction(SIGTERM, &d.oldTerminate, nullptr);
+  sigaction(SIGHUP, &d.oldHangUp, nullptr);
+  sigaction(SIGPIPE, &d.oldPipe, nullptr);
   d.images.clear();
   if (d.pictures) d.pictures->Stop();
   d.pictures.reset();

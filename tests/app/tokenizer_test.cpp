@@ -1,12 +1,17 @@
 #include "app/tokenizer.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "app/diagnostics.h"
+#include "kit/terminal_text.h"
 
 namespace tsumiki {
 namespace {
@@ -271,6 +276,118 @@ TEST(TokenizerTest, AtEndDoesNotEatTheNextToken) {
   ASSERT_TRUE(r.tokens.ReadInt(value, "n"));
   EXPECT_EQ(value, 5);
   EXPECT_EQ(r.tokens.Column(), 3);
+}
+
+// A warning is one short readable line whatever the token holds: at most 40 characters quoted, and
+// no byte that would cut the line short or act on the terminal.
+TEST(TokenizerTest, WarningsQuoteShortAndEscapeControlBytes) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> inWarning;
+    std::vector<std::string> notInWarning;
+  };
+  const Case cases[] = {
+      {"a 10 MB token",
+       "x" + std::string(10u << 20, '7'),
+       {"'x" + std::string(39, '7') + "...' (10485761 bytes)", "is not a number"},
+       {std::string(40, '7')}},
+      {"forty Shift-JIS characters are forty, not eighty bytes",
+       [] {
+         std::string s;
+         for (int i = 0; i < 50; ++i)
+           s += kA;
+         return s;
+       }(),
+       {"(100 bytes)"},
+       {}},
+      {"a token of exactly forty characters is quoted whole",
+       std::string(39, '1') + "x",
+       {"'" + std::string(39, '1') + "x'"},
+       {"bytes)"}},
+      {"a NUL byte inside a number",
+       std::string("12\0"
+                   "34",
+                   5),
+       {"'12\\034' is not a number"},
+       {std::string(1, '\0')}},
+      {"an escape sequence", "\x1b[2J\x1b]0;owned\x07", {"\\x1b[2J\\x1b]0;owned\\x07"}, {"\x1b", "\x07"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reader r(c.file);
+    std::int32_t value = 0;
+    r.tokens.ReadInt(value, "the count");
+    ASSERT_EQ(r.warnings.All().size(), 1u);
+    std::string line = FormatDiagnostic(r.warnings.All()[0]);
+    EXPECT_LT(line.size(), 200u);
+    for (const std::string& part : c.inWarning)
+      EXPECT_NE(line.find(part), std::string::npos) << line;
+    for (const std::string& part : c.notInWarning)
+      EXPECT_EQ(line.find(part), std::string::npos) << line;
+  }
+}
+
+TEST(TokenizerTest, EscapingKeepsJapaneseAndWritesOutEverythingATerminalActsOn) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
+  } const cases[] = {
+      {"Japanese text is kept", "戦闘3.txt: 村人", "戦闘3.txt: 村人"},
+      {"NUL, tab, line feed", std::string("a\0b\tc\nd", 7), "a\\0b\\tc\\nd"},
+      {"delete", "a\x7f", "a\\x7f"},
+      {"a C1 control written in UTF-8",
+       "a\xc2\x9b"
+       "31m",
+       "a\\u009b31m"},
+      {"a bidirectional override",
+       "a\xe2\x80\xae"
+       "b",
+       "a\\u202eb"},
+      {"a byte that forms no UTF-8 character",
+       "a\x9b"
+       "b\xff",
+       "a\\x9bb\\xff"},
+      {"a cut-short sequence at the end", "a\xe6\x88", "a\\xe6\\x88"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EscapeControls(c.text), c.shown);
+  }
+}
+
+// 2^31 line ends would overflow a plain int line counter (undefined behaviour, caught by the
+// sanitizer build); the count stops at the largest int instead. The bytes are one small page of
+// line ends mapped again and again, so the test needs no 2 GB of memory.
+TEST(TokenizerTest, TheLineCounterStopsAtItsLargestValue) {
+  constexpr std::size_t kPage = 1u << 21;
+  constexpr std::size_t kPages = 1100;  // 2.3 GB of line ends
+  int memory = ::memfd_create("line-ends", 0);
+  ASSERT_GE(memory, 0);
+  ASSERT_EQ(::ftruncate(memory, static_cast<off_t>(kPage)), 0);
+  void* page = ::mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  std::memset(page, '\n', kPage);
+  ::munmap(page, kPage);
+  std::size_t total = kPage * kPages + 1;
+  auto* region = static_cast<char*>(
+      ::mmap(nullptr, total + 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  ASSERT_NE(region, MAP_FAILED);
+  for (std::size_t i = 0; i < kPages; ++i)
+    ASSERT_NE(::mmap(region + i * kPage, kPage, PROT_READ, MAP_SHARED | MAP_FIXED, memory, 0), MAP_FAILED);
+  // The last byte is a word after all the line ends.
+  ASSERT_NE(::mmap(region + kPages * kPage, 4096, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0),
+            MAP_FAILED);
+  region[kPages * kPage] = 'x';
+  Diagnostics warnings = QuietDiagnostics();
+  Tokenizer tokens(std::string_view(region, total), "data\\big.txt", warnings);
+  std::int32_t value = 0;
+  EXPECT_FALSE(tokens.ReadInt(value, "the count"));
+  EXPECT_EQ(tokens.Line(), std::numeric_limits<int>::max());
+  ::munmap(region, total + 4096);
+  ::close(memory);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 #include "conversation_fixture.h"
 
@@ -179,7 +180,7 @@ TEST_F(ScenarioTest, ReloadLeavesNothingOfThePreviousConversation) {
 
   // Half a scene played: a step taken out, a figure on the field, a menu cursor left over.
   game.talk.activeStep = game.talk.nodes[1].steps.front();
-  game.talk.nodes[1].steps.pop_front();
+  game.talk.nodes[1].steps.erase(game.talk.nodes[1].steps.begin());
   game.talk.activeStep.currentPoint = 1;
   game.talk.stepPending = false;
   game.talk.figures.push_back(SceneFigure{firstSheet, {6, 6}, 0, 8, {6, 6}});
@@ -209,7 +210,7 @@ TEST_F(ScenarioTest, ClearScenarioReleasesEveryFigureSheetOnce) {
   int b = game.talk.nodes[1].steps[0].figureImage;
   // One sheet already handed to a figure on the field, the other still in its node.
   game.talk.activeStep = game.talk.nodes[0].steps.front();
-  game.talk.nodes[0].steps.pop_front();
+  game.talk.nodes[0].steps.erase(game.talk.nodes[0].steps.begin());
   game.talk.figures.push_back(SceneFigure{a, {1, 1}, 0, 8, {1, 1}});
   ClearScenario(game);
   int width = 0;
@@ -438,6 +439,18 @@ TEST_F(ScenarioFileTest, AFileBrokenInsideAStepKeepsTheStepsBefore) {
   EXPECT_EQ(warning.line, 7) << "a CR LF is one line end";
   EXPECT_EQ(warning.column, 13);
   EXPECT_NE(warning.what.find("７"), std::string::npos) << FormatDiagnostic(warning);
+}
+
+// A scenario file may hold over a million nodes: a node that grew back to the size of a deque's
+// first block (about 800 bytes) would make 16 MB of nodes take over a gigabyte.
+TEST_F(ScenarioTest, NodesAreSmallAndShareTheirSpeaker) {
+  EXPECT_LE(sizeof(SceneNode), 168u);
+  static_assert(std::is_nothrow_move_constructible_v<SceneNode>, "a growing node list must move, not copy");
+  Load("3\n0 0 0 0 a\n1 0 0 0 b\n2 0 0 0 c\n0 hana 花子\n0\n");
+  ASSERT_EQ(game.talk.nodes.size(), 3u);
+  EXPECT_EQ(&game.talk.nodes[0].portraitPath.str(), &game.talk.nodes[2].portraitPath.str())
+      << "one portrait text for the whole conversation";
+  EXPECT_EQ(game.talk.nodes[1].speakerLabel, "(花子)");
 }
 
 }  // namespace
