@@ -204,7 +204,9 @@ void ReportOverflowingTexts(Checker& checker, const GameTexts& texts, int banner
   // Told once for each translation and place, with the first place it is shown at.
   std::set<std::pair<const TranslatedText*, const TextPlace*>> told;
   for (const ShownText& shown : texts.texts) {
-    if (shown.place == nullptr) continue;
+    // A template of the game's is measured filled, with the lines it makes.
+    bool pattern = shown.file.empty() && shown.text.find('%') != std::string::npos;
+    if (shown.place == nullptr || pattern) continue;
     const TranslatedText* translated = FindTranslation(game.translations, shown.text, shown.file);
     if (translated == nullptr || !told.insert({translated, shown.place}).second) continue;
     const std::string line = shown.speaker ? "(" + translated->text + ")" : translated->text;
