@@ -79,6 +79,11 @@ TEST(ScreenshotScripts, EachKeepsTheMomentItIsNamedAfter) {
          EXPECT_EQ(l["state"].number, 1);
          EXPECT_GE(l["talk"]["cursor"].number, 0) << "the menu is open";
        }},
+      {"english",
+       [](const JsonValue& l) {
+         EXPECT_EQ(l["state"].number, 1);
+         EXPECT_GE(l["talk"]["cursor"].number, 0) << "the menu is open";
+       }},
       {"harbour",
        [](const JsonValue& l) {
          EXPECT_EQ(l["city"].number, 2);
