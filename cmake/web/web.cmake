@@ -22,7 +22,8 @@ set(WEB_LIBRARIES
   ${WEB_DEPS}/lib/libSDL2_ttf.a ${WEB_DEPS}/lib/libharfbuzz.a ${WEB_DEPS}/lib/libfreetype.a
   ${WEB_DEPS}/lib/libSDL2_image.a ${WEB_DEPS}/lib/libpng16.a ${WEB_DEPS}/lib/libjpeg.a ${WEB_DEPS}/lib/libz.a
   ${WEB_DEPS}/lib/libpixman-1.a ${WEB_DEPS}/lib/libSDL2.a)
-foreach(library ${WEB_LIBRARIES})
+set(WEB_GAME_LIBRARIES ${WEB_DEPS}/lib/libgettextpo.a)
+foreach(library ${WEB_LIBRARIES} ${WEB_GAME_LIBRARIES})
   if(NOT EXISTS ${library})
     message(FATAL_ERROR "${library} is missing: scripts/web-deps builds it")
   endif()
@@ -60,6 +61,8 @@ file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
 add_library(tsumiki_game STATIC ${GAME_SOURCES})
 target_include_directories(tsumiki_game PUBLIC src)
 target_link_libraries(tsumiki_game PUBLIC tsumiki_kit)
+target_include_directories(tsumiki_game SYSTEM PRIVATE ${WEB_DEPS}/include)
+target_link_libraries(tsumiki_game PRIVATE ${WEB_GAME_LIBRARIES})
 
 file(GLOB RUN_SOURCES CONFIGURE_DEPENDS src/run/*.cpp)
 list(FILTER RUN_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
@@ -103,6 +106,5 @@ add_executable(cp932_dump tests/web/programs/cp932_dump.cpp src/kit/sjis.cpp)
 add_dependencies(cp932_dump cp932_table)
 target_include_directories(cp932_dump PRIVATE src)
 target_compile_definitions(cp932_dump PRIVATE TSUMIKI_CP932_TABLE="${CP932_TABLE}")
-target_link_options(cp932_dump PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/web/runner_pre.js")
+target_link_options(cp932_dump PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 set_target_properties(cp932_dump PROPERTIES SUFFIX ".js")

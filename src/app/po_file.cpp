@@ -94,7 +94,12 @@ bool WriteGuarded(po_file_t file, const char* path, ReadUnderWay& write) {
 class NamedBytes {
  public:
   explicit NamedBytes(std::string_view bytes) {
+#ifdef __EMSCRIPTEN__
+    // The web build's C library has no in-memory files; its temporary files are in memory.
+    fd_ = -1;
+#else
     fd_ = memfd_create("tsumiki-po", MFD_CLOEXEC);
+#endif
     if (fd_ >= 0) {
       path_ = "/proc/self/fd/" + std::to_string(fd_);
       if (!WriteAll(bytes) || access(path_.c_str(), R_OK) != 0) Close();
@@ -110,12 +115,18 @@ class NamedBytes {
       }
     }
   }
-  ~NamedBytes() { Close(); }
+  ~NamedBytes() {
+    Close();
+  }
   NamedBytes(const NamedBytes&) = delete;
   NamedBytes& operator=(const NamedBytes&) = delete;
 
-  bool Ok() const { return fd_ >= 0; }
-  const char* Path() const { return path_.c_str(); }
+  bool Ok() const {
+    return fd_ >= 0;
+  }
+  const char* Path() const {
+    return path_.c_str();
+  }
   // What the file holds now, written by whoever opened it by its name.
   std::string Contents() const {
     std::string contents;

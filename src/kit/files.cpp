@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <linux/openat2.h>
+#endif
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -191,17 +193,31 @@ ResolvedName ResolveParts(const GameRoot& root, const std::vector<std::string>& 
 }
 
 long OpenAt2(int dirFd, const char* path, int flags) {
+#ifdef __EMSCRIPTEN__
+  // The web build's C library has no openat2: the walk by components does the same.
+  (void)dirFd;
+  (void)path;
+  (void)flags;
+  errno = ENOSYS;
+  return -1;
+#else
   open_how how{};
   // O_PATH takes no other flags here: openat2, unlike openat, refuses them.
   how.flags = static_cast<std::uint64_t>(flags) | O_CLOEXEC | ((flags & O_PATH) ? 0 : O_NOCTTY);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   return ::syscall(SYS_openat2, dirFd, path, &how, sizeof how);
+#endif
 }
 
 std::string RandomSuffix() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char random[6] = {};
+#ifdef __EMSCRIPTEN__
+  // Its C library draws on the browser's or node's random source through getentropy alone.
+  if (::getentropy(random, sizeof random) != 0) {
+#else
   if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+#endif
     // No entropy yet (early boot): the time and the process still make a name O_EXCL can try.
     unsigned long long mix = static_cast<unsigned long long>(::getpid()) * 2654435761ULL ^
                              static_cast<unsigned long long>(std::time(nullptr)) ^

@@ -14,11 +14,13 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const [pageDir, expectedPng] = process.argv.slice(2);
-if (!pageDir || !expectedPng) {
+const [pageArgument, expectedPng] = process.argv.slice(2);
+if (!pageArgument || !expectedPng) {
   console.error('usage: page_check.mjs PAGE_DIR EXPECTED.png');
   process.exit(2);
 }
+
+const pageDir = path.resolve(pageArgument);
 
 // Safety nets for a browser that hangs; every wait ends as soon as its condition holds.
 const kStartLimitMs = 120000;
@@ -26,8 +28,11 @@ const kFrameLimitMs = 60000;
 const kFreeFrames = 600;
 
 class CheckFailure extends Error {}
+// What the page printed, for a failure's message.
+const pageLog = [];
 function fail(message) {
-  throw new CheckFailure(message);
+  const printed = pageLog.length ? '\nthe page printed:\n  ' + pageLog.slice(-20).join('\n  ') : '';
+  throw new CheckFailure(message + printed);
 }
 
 // --- a PNG decoder for the runner's screenshots (8-bit RGB or RGBA, not interlaced) -------------
@@ -88,7 +93,7 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
   const file = path.join(pageDir, name === '/' ? 'index.html' : path.normalize(name));
-  if (!file.startsWith(path.resolve(pageDir)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+  if (!file.startsWith(pageDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     response.writeHead(404);
     response.end();
     return;
@@ -147,7 +152,7 @@ async function waitFor(what, limitMs, check) {
     const value = await check();
     if (value) return value;
     if (browserEnded) fail(`Chromium ended while waiting for ${what}:\n${browserLog}`);
-    if (Date.now() > deadline) fail(`no ${what} after ${limitMs / 1000} s`);
+    if (Date.now() > deadline) fail(`waited ${limitMs / 1000} s for ${what}`);
     await sleep(20);
   }
 }
@@ -168,18 +173,30 @@ async function check() {
   const pending = new Map();
   socket.onmessage = (message) => {
     const reply = JSON.parse(message.data);
+    if (reply.method === 'Runtime.consoleAPICalled')
+      pageLog.push(reply.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+    if (reply.method === 'Runtime.exceptionThrown')
+      pageLog.push('exception: ' + (reply.params.exceptionDetails.exception?.description ?? reply.params.exceptionDetails.text));
     if (reply.id && pending.has(reply.id)) {
       pending.get(reply.id)(reply);
       pending.delete(reply.id);
     }
   };
-  function send(method, params = {}) {
+  function sendRaw(method, params = {}) {
     const id = nextId++;
     socket.send(JSON.stringify({ id, method, params }));
-    return new Promise((resolve) => pending.set(id, resolve)).then((reply) => {
-      if (reply.error) fail(`${method}: ${reply.error.message}`);
-      return reply.result;
-    });
+    return new Promise((resolve) => pending.set(id, resolve));
+  }
+  async function send(method, params = {}) {
+    const reply = await sendRaw(method, params);
+    if (reply.error) fail(`${method}: ${reply.error.message}`);
+    return reply.result;
+  }
+  // While the page is still loading it may have no document to ask yet: that is a no.
+  async function evaluateWhileLoading(expression) {
+    const reply = await sendRaw('Runtime.evaluate', { expression, returnByValue: true });
+    if (reply.error || reply.result.exceptionDetails) return false;
+    return reply.result.result.value;
   }
   async function evaluate(expression) {
     const result = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
@@ -194,8 +211,9 @@ async function check() {
   }
   const key = { key: '2', code: 'Digit2', windowsVirtualKeyCode: 50, nativeVirtualKeyCode: 50 };
 
+  await send('Runtime.enable');
   await waitFor('the game to start', kStartLimitMs, () =>
-    evaluate('!!(window.tsumiki && (tsumiki.stats.started || tsumiki.stats.ended !== null))'));
+    evaluateWhileLoading('!!(window.tsumiki && (tsumiki.stats.started || tsumiki.stats.ended !== null))'));
   const ended = await evaluate('tsumiki.stats.ended');
   if (ended !== null) fail(`the game ended at its start with ${ended}`);
   await runTo(30);
