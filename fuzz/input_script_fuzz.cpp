@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> names = script->KeyNamesFor(frame);
     FUZZ_REQUIRE(names.size() == input.heldKeys.size() + (input.close ? 1 : 0));
     if (frame > frames) FUZZ_REQUIRE(names.empty());
+    // A recording's clock, counted on from its last "@", stays a 31-bit reading.
+    if (input.clock) FUZZ_REQUIRE(*input.clock >= 0);
   };
   for (int frame = 1; frame <= std::min(frames, 200); ++frame)
     look(frame);

@@ -148,6 +148,35 @@ TEST(PlayerProgram, ItPlaysTheNamedFolderElseTheWorkingDirectory) {
   EXPECT_FALSE(fs::exists(here.FilePath("data\\clearstage.txt"))) << "and not the working directory";
 }
 
+// Faults caught: --battle not queued before the first frame (the test play would begin on the
+// field), or queued in the runner's way but not the window's.
+TEST(PlayerProgram, BattleStartsATestPlayInTheFirstFrame) {
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0)
+      << "xdotool is not installed (scripts/setup installs it)";
+  VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Error();
+  display.Use();
+  TempGameFolder game, home;
+  WriteSmallGame(game);
+  const fs::path trace = home.Path() / "trace.jsonl";
+  ProcessOptions options;
+  options.workingDirectory = home.Path();
+  options.environment = {{"HOME", home.Path().string()},
+                         {"XDG_CONFIG_HOME", (home.Path() / "config").string()},
+                         {"LSAN_OPTIONS", "detect_leaks=0"}};
+  ChildProcess child(TSUMIKI_GAME_BINARY, {"--battle", "1", "--trace", trace.string(), game.Path().string()},
+                     options, home.Path() / "stderr.txt");
+  TraceFollower lines(trace);
+  ASSERT_TRUE(WaitWhileRunning(child, std::chrono::seconds(60), [&] {
+    return GameIsUp(child.Pid()) && lines.Frames() >= 3;
+  })) << ChildOutput(home.Path() / "stderr.txt");
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait(), 0) << ChildOutput(home.Path() / "stderr.txt");
+  const JsonValue& first = lines.Lines().front();
+  EXPECT_EQ(first["state"].number, 3) << "a battle from the first frame";
+  EXPECT_EQ(first["battle"]["number"].number, 1);
+}
+
 // The window's size on the virtual display, from xdotool.
 std::string WindowGeometry(const std::string& window) {
   FILE* pipe = ::popen(("xdotool getwindowgeometry " + window + " 2>/dev/null").c_str(), "r");

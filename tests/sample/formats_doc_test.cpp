@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "app/stage_progress.h"
+#include "run/input_script.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
+#include "kit/keys.h"
 #include "kit/sjis.h"
 #include "party/battle_file.h"
 #include "party/roster.h"
@@ -46,7 +48,7 @@ std::string Warnings(const Game& game) {
 // wrongly), and one whose values do not say what the page explains about it.
 TEST(FormatsPage, EveryExampleLoadsAsDescribed) {
   std::vector<std::string> examples = Examples();
-  ASSERT_EQ(examples.size(), 7u) << "city, scenario, roster, sheet, skill, battle, progress";
+  ASSERT_EQ(examples.size(), 8u) << "city, scenario, roster, sheet, skill, battle, progress, recording";
   const std::string& city = examples[0];
   const std::string& scenario = examples[1];
   const std::string& roster = examples[2];
@@ -54,6 +56,7 @@ TEST(FormatsPage, EveryExampleLoadsAsDescribed) {
   const std::string& skill = examples[4];
   const std::string& battle = examples[5];
   const std::string& progress = examples[6];
+  const std::string& recording = examples[7];
 
   TempGameFolder folder;
   folder.WriteText("data\\city1.txt", city);
@@ -112,6 +115,18 @@ TEST(FormatsPage, EveryExampleLoadsAsDescribed) {
 
   ClearList won = ParseStageProgress(progress, "data\\clearstage.txt", game.warnings);
   EXPECT_EQ(won, (ClearList{3, 1}));
+
+  ScriptError scriptError;
+  std::optional<InputScript> script = ParseInputScript(recording, scriptError);
+  ASSERT_TRUE(script) << scriptError.line << ": " << scriptError.reason;
+  EXPECT_EQ(script->FrameCount(), 187);
+  EXPECT_EQ(script->InputFor(170).heldKeys, (std::vector<int>{kKeyEnter})) << "the move confirmed";
+  EXPECT_EQ(script->InputFor(170).clock, 3570);
+  EXPECT_EQ(script->InputFor(185).clock, 3820) << "15 frames counted on from 3570";
+  EXPECT_EQ(script->InputFor(186).clock, 3833);
+  EXPECT_EQ(3570 + 16 * 1000 / 60, 3836) << "what the count alone would have given";
+  EXPECT_EQ(script->InputFor(187).heldKeys, (std::vector<int>{kKeyEscape}));
+  EXPECT_FALSE(script->InputFor(169).clock) << "before the first @ the runner's own clock";
 
   EXPECT_EQ(Warnings(game), "");
 }
