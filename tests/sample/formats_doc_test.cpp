@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/stage_progress.h"
-#include "run/input_script.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "kit/keys.h"
@@ -14,6 +13,7 @@
 #include "party/battle_file.h"
 #include "party/roster.h"
 #include "party/skills.h"
+#include "run/input_script.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {
