@@ -5,7 +5,9 @@
 // the page is opened with ?hold, which holds the game between frames; this client lets it run
 // 30 frames, presses 2 (the key to Shiokaze) through Chromium's own input, lets one frame run,
 // releases the key, runs the game to frame 120 and compares the canvas with the picture. Then it
-// lets the game run freely for a while and reports what a frame of the game costs in the page.
+// lets the game run freely for a while and reports what a frame of the game costs in the page,
+// checks that Escape ends the game and keeps its progress file in the browser's storage, and
+// that the page opened again hands the kept progress to the game.
 // Chromium is found on PATH (chromium, chromium-browser) or named by CHROMIUM.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -258,6 +260,28 @@ async function check() {
   const cost = await evaluate('({ frames: tsumiki.stats.frames - tsumiki.stats.from, total: tsumiki.stats.totalMs, worst: tsumiki.stats.worstMs })');
   console.log(`page_check: ${cost.frames} frames in the page, ${(cost.total / cost.frames).toFixed(2)} ms a frame ` +
               `on average, ${cost.worst.toFixed(2)} ms at worst`);
+
+  // Escape ends the game in the page as on the desktop, and its exit keeps the progress file.
+  await evaluate('localStorage.removeItem("tsumiki-progress:" + location.pathname)');
+  await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27,
+                                         nativeVirtualKeyCode: 27 });
+  await waitFor('the game to end on Escape', kFrameLimitMs, () => evaluate('tsumiki.stats.ended !== null'));
+  await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27,
+                                         nativeVirtualKeyCode: 27 });
+  const end = await evaluate('[tsumiki.stats.ended, localStorage.getItem("tsumiki-progress:" + location.pathname)]');
+  if (end[0] !== 0 || end[1] !== '0\n') fail(`Escape ended the game with ${end[0]}, keeping ${JSON.stringify(end[1])}`);
+  console.log('page_check: Escape ended the game with 0 and its exit kept the progress file');
+
+  // A page opened again gives the game the progress the browser kept: the game reads battles
+  // 1 and 4 as won, and writes them back when asked to save.
+  await evaluate('localStorage.setItem("tsumiki-progress:" + location.pathname, "2\\n1\\n4\\n")');
+  await send('Page.reload');
+  await waitFor('the game to start again', kStartLimitMs, () =>
+    evaluateWhileLoading('!!(window.tsumiki && tsumiki.stats.started)'));
+  const again = await evaluate(`(localStorage.setItem('tsumiki-progress:' + location.pathname, 'cleared'),
+      Module._tsumiki_save_progress(), localStorage.getItem('tsumiki-progress:' + location.pathname))`);
+  if (again !== '2\n1\n4\n') fail(`the game opened again saved ${JSON.stringify(again)}, not the kept "2\\n1\\n4\\n"`);
+  console.log('page_check: the page opened again gave the game the progress the browser kept');
   socket.close();
 }
 
