@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,31 @@ TEST_F(TranslationTest, NoLanguageReadsNothing) {
   ::unsetenv("TSUMIKI_LANGUAGE");
   EXPECT_EQ(ChosenLanguage(std::nullopt), "");
   if (saved) ::setenv("TSUMIKI_LANGUAGE", kept.c_str(), 1);
+}
+
+// Faults caught: the example of docs/formats.md no longer read as the page says (a context, a
+// template or a fuzzy entry handled otherwise), or no longer a well-formed .po file.
+TEST_F(TranslationTest, TheFormatsPageExampleMeansWhatThePageSays) {
+  std::ifstream page(TSUMIKI_SOURCE_DIR "/docs/formats.md");
+  std::string example;
+  bool inside = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind("Example, `lang/en/dialogue.po`:", 0) == 0) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (!line.empty() && line.rfind("    ", 0) != 0) break;
+    example += line.empty() ? "\n" : line.substr(4) + "\n";
+  }
+  ASSERT_NE(example.find("msgctxt"), std::string::npos) << "the page has its example";
+  AddTranslationFile(game, example, "lang\\en\\dialogue.po");
+  EXPECT_TRUE(game.warnings.All().empty()) << ::testing::PrintToString(Warnings(game));
+  EXPECT_EQ(Translate(game, "長老", "data\\s門番.txt"), "Elder");
+  EXPECT_EQ(Translate(game, "町のこと", "data\\s長老.txt"), "About the town");
+  EXPECT_EQ(Translate(game, "町のこと", "data\\s門番.txt"), "町のこと");
+  EXPECT_EQ(Translate(game, EngineText::Raised), "%s's %s rises by %d!");
+  EXPECT_EQ(Translate(game, "リオ"), "リオ");
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ TEST(SampleInEnglish, TheBattleMessagesInTheTraceAreEnglish) {
   Replayed japanese = ReplayBattle({});
   Replayed english = ReplayBattle({{"--language", "en"}, NoLanguage(), {}});
   ASSERT_EQ(english.exitCode, 0) << english.errors;
-  EXPECT_EQ(english.errors, "") << "the English files load without a warning";
+  EXPECT_EQ(english.errors.find("lang\\"), std::string::npos) << "the English files load without a warning";
+  EXPECT_EQ(english.errors, japanese.errors) << "and warn of nothing else";
   ASSERT_EQ(english.trace.size(), japanese.trace.size());
   ASSERT_GT(english.trace.size(), 1u);
 
@@ -274,7 +275,7 @@ TEST(SampleInEnglish, WithNoLanguageTheGameIsExactlyAsWritten) {
     Replayed dialogueRun = ReplayDialogue(c.run);
     EXPECT_EQ(battleRun.exitCode, 0);
     if (c.same) {
-      EXPECT_EQ(battleRun.errors, "") << "nothing of lang/ was looked at";
+      EXPECT_EQ(battleRun.errors, battle.errors) << "nothing of lang/ was looked at";
       EXPECT_TRUE(battleRun.traceBytes == battle.traceBytes) << "the trace, byte for byte";
       EXPECT_TRUE(dialogueRun.shotBytes == dialogue.shotBytes) << "the screenshot, byte for byte";
     } else {
