@@ -56,7 +56,7 @@ std::vector<Diagnostic> Ordered(const std::vector<Diagnostic>& found) {
 }
 
 const char* kUsage =
-    "usage: tsumiki-check [--language CODE | --template] [DIR]\n"
+    "usage: tsumiki-check [--language CODE | --template] [--version] [DIR]\n"
     "Reads the game folder DIR (default: the working directory) as the game would and prints every\n"
     "problem in its data files as file:line:column: what is wrong (what was expected).\n"
     "Exit code: 0 when nothing is wrong, 1 when something is, 2 when DIR cannot be read.\n"
