@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 namespace tsumiki {

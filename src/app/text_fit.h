@@ -19,7 +19,7 @@ struct Game;
 // taking whatever is left. font: a font handle for TextWidth (0 the default font).
 std::vector<std::string> FitLines(Kit& kit, std::string_view text, const TextPlace& place, int font);
 
-// Whether text fits its place: each line of FitLines within the width, and no wider word than that.
+// Whether text fits its place: every line FitLines gives is within the place's width.
 bool FitsPlace(Kit& kit, std::string_view text, const TextPlace& place, int font);
 
 // Draws text at (x, y) in the default font, fitted to place. With no translation loaded every text

@@ -1,6 +1,7 @@
 #include "app/translation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
