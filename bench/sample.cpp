@@ -47,8 +47,7 @@ const fs::path& GameCopy() {
 
 void StartUpToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    tsumiki::testing::AutoPlayer player(GameCopy(),
-                                        [](const tsumiki::Game&, int, std::uint32_t) { return 0u; });
+    tsumiki::AutoPlayer player(GameCopy(), [](const tsumiki::Game&, int, std::uint32_t) { return 0u; });
     if (!player.Started()) {
       state.SkipWithError("the sample game did not start");
       return;
@@ -66,9 +65,9 @@ void JourneyFrames(benchmark::State& state) {
   std::vector<double> frames;
   for (auto _ : state) {
     tsumiki::testing::Journey journey;
-    tsumiki::testing::AutoPlayer player(
-        GameCopy(),
-        [&](const tsumiki::Game& game, int, std::uint32_t previous) { return journey.Keys(game, previous); });
+    tsumiki::AutoPlayer player(GameCopy(), [&](const tsumiki::Game& game, int, std::uint32_t previous) {
+      return journey.Keys(game, previous);
+    });
     frames.clear();
     Clock::time_point before = Clock::now();
     player.RunUntil(

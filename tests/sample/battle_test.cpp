@@ -1,14 +1,17 @@
-// Each of the eighteen battles of the sample game can be won. The policy of sample_game.h plays
+// Each of the eighteen battles of the sample game can be won. The policy of run/battle_policy.h plays
 // the battle in process and records its keys; tsumiki-run then replays those keys on a fresh
 // copy of the game, and its trace and progress file must show the win.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <tuple>
 
 #include "app/event_queue.h"
 #include "app/game_state.h"
+#include "battle/board.h"
+#include "party/character.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
 #include "run/trace_file.h"
@@ -52,8 +55,10 @@ void WriteProgress(const fs::path& folder, const std::vector<int>& won) {
 
 PlayedBattle PlayBattle(const fs::path& folder, std::int32_t number, std::int32_t roundCounter = 0) {
   PlayedBattle played;
-  AutoPlayer player(folder,
-                    [](const Game& game, int, std::uint32_t previous) { return BattleKeys(game, previous); });
+  BattlePolicy policy;
+  AutoPlayer player(folder, [&policy](const Game& game, int, std::uint32_t previous) {
+    return policy.Keys(game, previous);
+  });
   if (!player.Started()) return played;
   player.State().battle.roundCounter = roundCounter;
   PushEvent(player.State(), kStartBattle, number);
@@ -175,6 +180,62 @@ INSTANTIATE_TEST_SUITE_P(AllEighteen, SampleBattleLater,
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& param) {
                            return "Battle" + std::to_string(std::get<0>(param.param)) + "FromRound" +
                                   std::to_string(std::get<1>(param.param));
+                         });
+
+// The careless play: the party's leader walks alone towards the enemies' leader and never leaves
+// the floor (height 0), while the others keep as far from him as they can get.
+BoardCell CarelessDestination(const Game& game, int number) {
+  const Combatant& self = CombatantByNumber(game, number);
+  const Combatant& towards = number == 0 ? game.party.enemyCombatants[0] : game.party.partyCombatants[0];
+  BoardCell here{self.column, self.row};
+  BoardCell best = here;
+  int bestScore = kUnreached;
+  bool seen[kBoardCells] = {};
+  std::vector<BoardCell> reached{here};
+  seen[CellIndex(here.column, here.row)] = true;
+  for (std::size_t i = 0; i < reached.size(); ++i) {
+    BoardCell cell = reached[i];
+    int distance = std::abs(cell.column - towards.column) + std::abs(cell.row - towards.row);
+    bool floor = game.board.heights[CellIndex(cell.column, cell.row)] == 0;
+    int score = number == 0 ? (floor ? distance : kUnreached) : -distance;
+    if (score < bestScore) {
+      bestScore = score;
+      best = cell;
+    }
+    const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& step : steps) {
+      int column = cell.column + step[0], row = cell.row + step[1];
+      if (column < 0 || row < 0 || column >= kBoardSize || row >= kBoardSize) continue;
+      int index = CellIndex(column, row);
+      if (seen[index] || game.board.moveGrid[index] != 1) continue;
+      seen[index] = true;
+      reached.push_back({column, row});
+    }
+  }
+  return best;
+}
+
+// Faults caught: a battle that cannot be lost (enemies too weak to fell the party's leader even
+// when he fights alone from below them), which no player would need to think about.
+class SampleBattleCareless : public ::testing::TestWithParam<int> {};
+
+TEST_P(SampleBattleCareless, IsLostByALeaderWhoFightsAloneOnTheFloor) {
+#if SAMPLE_UNDER_SANITIZERS
+  GTEST_SKIP() << "a property of the data: checked by the normal build";
+#endif
+  BattlePlay play;
+  play.number = GetParam();
+  play.destination = CarelessDestination;
+  BattleOutcome outcome = PlayBattle(SampleGameFolder(), play);
+  ASSERT_TRUE(outcome.began);
+  ASSERT_TRUE(outcome.ended) << "the battle did not end within " << play.frameLimit << " frames";
+  EXPECT_FALSE(outcome.won);
+  EXPECT_EQ(outcome.leaderVitality, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEighteen, SampleBattleCareless, ::testing::Range(1, 19),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "Battle" + std::to_string(param.param);
                          });
 
 // Fault caught: the eighteenth distinct win not leading to the all-clear picture (a wrong count,

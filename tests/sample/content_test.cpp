@@ -292,10 +292,10 @@ TEST_F(SampleContent, TheConversationsShowEveryFeature) {
 }
 
 // Faults caught: a board that leaves out a height, an enemy picture missing or of the wrong size,
-// and a leader weaker than the one of the battle before.
-TEST_F(SampleContent, TheBattlesUseEveryHeightAndGrowStronger) {
+// and a leader drawn with its followers' pictures. How hard each battle is, and that they grow
+// harder, is measured by playing them: tests/robust/balance_test.cpp.
+TEST_F(SampleContent, TheBattlesUseEveryHeightAndTheirLeadersHavePicturesOfTheirOwn) {
   LoadPartySheets(game);
-  std::int32_t previousLeader = 0;
   for (int n = 1; n <= 18; ++n) {
     SCOPED_TRACE("battle " + std::to_string(n));
     ASSERT_TRUE(LoadBattle(game, n));
@@ -307,9 +307,16 @@ TEST_F(SampleContent, TheBattlesUseEveryHeightAndGrowStronger) {
       ExpectHandle(game, enemy.faceImage, 80, 80, enemy.name + " face");
       ExpectHandle(game, enemy.cutInImage, 640, 240, enemy.name + " cut-in");
     }
-    std::int32_t leader = game.party.enemyCombatants[0].attributes[Attribute::Vitality];
-    EXPECT_GE(leader, previousLeader);
-    previousLeader = leader;
+    // The standing figure facing down (sheet column 1, row 0), as the board shows it.
+    for (int j = 1; j < game.party.enemyCount; ++j) {
+      int differing = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 40; x < 80; ++x)
+          if (game.kit.PixelAt(game.party.enemyCombatants[0].spriteImage, x, y) !=
+              game.kit.PixelAt(game.party.enemyCombatants[static_cast<std::size_t>(j)].spriteImage, x, y))
+            ++differing;
+      EXPECT_GE(differing, 40) << "the leader looks like follower " << j;
+    }
     ReleaseEnemyImages(game);
   }
   EXPECT_EQ(Warnings(game), "");

@@ -40,6 +40,13 @@ Character Beast(std::string base, Creature creature, Rgba body, Rgba detail, Rgb
   return c;
 }
 
+// An enemies' leader: its followers' figure under a base name of its own, with its mark.
+Character Leader(Character follower, std::string base, Mark mark) {
+  follower.base = std::move(base);
+  follower.mark = mark;
+  return follower;
+}
+
 const Rgba kFair = Rgb(0xF6D2AE);
 const Rgba kTan = Rgb(0xE0AE82);
 const Rgba kPale = Rgb(0xF8E0CC);
@@ -261,6 +268,9 @@ std::vector<Character> MakeCast() {
   l.blush = true;
   cast.push_back(Person("towngirl", Rgb(0x4A80C0), l));
   cast.push_back(Beast("cat", Creature::Cat, Rgb(0xF0F0EA), Rgb(0xE0902A), Rgb(0xE0A040), false));
+  Character sign = Beast("sign", Creature::Signpost, Rgb(0x9A6A3A), Rgb(0xF4ECD8), Rgb(0x6A8A50), false);
+  sign.hasFace = true;  // its notice is read in the dialogue window
+  cast.push_back(sign);
 
   // Shiokaze, the harbour town.
   l = {};
@@ -424,10 +434,17 @@ std::vector<Character> MakeCast() {
   l.accent = Rgb(0x5A4A3A);
   cast.push_back(Person("oldman", Rgb(0x6A7A5A), l, Weapon::Staff));
 
-  // The enemies.
-  cast.push_back(Beast("slime", Creature::Slime, Rgb(0x48B0E8), Rgb(0xFFFFFF), Rgb(0x2A7AB0)));
-  cast.push_back(Beast("rat", Creature::Rat, Rgb(0x8A7A6A), Rgb(0xF0A0A8), Rgb(0x6A5A4A)));
-  cast.push_back(Beast("bat", Creature::Bat, Rgb(0x5A3A6A), Rgb(0xFF3030), Rgb(0x3A2A50)));
+  // The enemies, each kind followed by its leader: the same figure with a crown, a banner or an
+  // aura (figures.h). None of them shares a party member's build, garment and colours.
+  Character foe = Beast("slime", Creature::Slime, Rgb(0x48B0E8), Rgb(0xFFFFFF), Rgb(0x2A7AB0));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "slimeking", Mark::Crown));
+  foe = Beast("rat", Creature::Rat, Rgb(0x8A7A6A), Rgb(0xF0A0A8), Rgb(0x6A5A4A));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "ratboss", Mark::Crown));
+  foe = Beast("bat", Creature::Bat, Rgb(0x5A3A6A), Rgb(0xFF3030), Rgb(0x3A2A50));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "batlord", Mark::Crown));
   l = {};
   l.skin = Rgb(0x8AB050);
   l.build = Build::Small;
@@ -439,8 +456,12 @@ std::vector<Character> MakeCast() {
   l.bottom = Rgb(0x5A4A2A);
   l.accent = Rgb(0x4A3A1A);
   l.eyes = Rgb(0xE0C020);
-  cast.push_back(Foe("goblin", Rgb(0x5A7A2A), l, Weapon::Dagger));
-  cast.push_back(Beast("wolf", Creature::Wolf, Rgb(0x7A8090), Rgb(0xE8E4DC), Rgb(0x4A5A70)));
+  foe = Foe("goblin", Rgb(0x5A7A2A), l, Weapon::Dagger);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "goblinchief", Mark::Banner));
+  foe = Beast("wolf", Creature::Wolf, Rgb(0x7A8090), Rgb(0xE8E4DC), Rgb(0x4A5A70));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "wolfboss", Mark::Crown));
   l = {};
   l.skin = kTan;
   l.headwear = Headwear::Bandana;
@@ -451,15 +472,22 @@ std::vector<Character> MakeCast() {
   l.accent = Rgb(0x8A2A20);
   l.beard = true;
   l.hair = Rgb(0x2A1A10);
-  cast.push_back(Foe("bandit", Rgb(0x6A3A2A), l, Weapon::Dagger));
+  foe = Foe("bandit", Rgb(0x6A3A2A), l, Weapon::Dagger);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "banditboss", Mark::Banner));
   l = {};
   l.skin = Rgb(0xECE6D4);
   l.skull = true;
   l.hairStyle = HairStyle::None;
   l.garment = Garment::Bones;
   l.bottom = Rgb(0xECE6D4);
-  cast.push_back(Foe("skeleton", Rgb(0x4A4A5A), l, Weapon::Sword));
-  cast.push_back(Beast("spider", Creature::Spider, Rgb(0x4A3A5A), Rgb(0xE03A30), Rgb(0x3A2A40)));
+  foe = Foe("skeleton", Rgb(0x4A4A5A), l, Weapon::Sword);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "skeletonknight", Mark::Crown));
+  foe = Beast("spider", Creature::Spider, Rgb(0x4A3A5A), Rgb(0xE03A30), Rgb(0x3A2A40));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "spiderqueen", Mark::Crown));
+  // Green-skinned spearmen: Gald is the party's only large axeman in armour.
   l = {};
   l.skin = Rgb(0x7A9A5A);
   l.build = Build::Large;
@@ -472,14 +500,14 @@ std::vector<Character> MakeCast() {
   l.bottom = Rgb(0x4A3A2A);
   l.accent = Rgb(0x3A2A1A);
   l.eyes = Rgb(0xD03020);
-  cast.push_back(Foe("orc", Rgb(0x5A6A3A), l, Weapon::Axe));
+  cast.push_back(Foe("orc", Rgb(0x5A6A3A), l, Weapon::Spear));
   l.headwear = Headwear::Helmet;
   l.hatColor = Rgb(0x8A7A5A);
   l.accent = Rgb(0xD04030);
   l.cape = true;
   l.capeColor = Rgb(0x8A2020);
   l.top = Rgb(0x6A6A70);
-  cast.push_back(Foe("orcchief", Rgb(0x7A3A2A), l, Weapon::Axe));
+  cast.push_back(Leader(Foe("orcchief", Rgb(0x7A3A2A), l, Weapon::Spear), "orcchief", Mark::Banner));
   l = {};
   l.skin = kTan;
   l.headwear = Headwear::Bandana;
@@ -490,8 +518,10 @@ std::vector<Character> MakeCast() {
   l.garment = Garment::Coat;
   l.top = Rgb(0x3A2A4A);
   l.bottom = Rgb(0x2A2A2A);
-  l.accent = Rgb(0xE0B040);
-  cast.push_back(Foe("pirate", Rgb(0x2A3A5A), l, Weapon::Sword));
+  l.accent = Rgb(0xB08840);
+  foe = Foe("pirate", Rgb(0x2A3A5A), l, Weapon::Dagger);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "piratecaptain", Mark::Banner));
   l = {};
   l.skin = Rgb(0x5AB0A0);
   l.fins = true;
@@ -500,19 +530,27 @@ std::vector<Character> MakeCast() {
   l.garment = Garment::Rags;
   l.top = Rgb(0x3A8A7A);
   l.bottom = Rgb(0x2A5A5A);
-  l.accent = Rgb(0xD0B040);
+  l.accent = Rgb(0xA8A040);
   l.eyes = Rgb(0xE0E040);
-  cast.push_back(Foe("fishman", Rgb(0x2A7A8A), l, Weapon::Spear));
+  foe = Foe("fishman", Rgb(0x2A7A8A), l, Weapon::Spear);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "fishmanchief", Mark::Crown));
+  // Hooded in crimson and black, with a book of spells: nothing like Luka's purple hat and staff.
   l = {};
-  l.headwear = Headwear::WizardHat;
-  l.hatColor = Rgb(0x2A1A3A);
+  l.skin = Rgb(0xB8C0B0);
+  l.headwear = Headwear::Hood;
+  l.hatColor = Rgb(0x5A1020);
   l.garment = Garment::Robe;
-  l.top = Rgb(0x3A1A4A);
-  l.bottom = Rgb(0x2A1A3A);
-  l.accent = Rgb(0xC040E0);
+  l.top = Rgb(0x4A0E18);
+  l.bottom = Rgb(0x1E0A10);
+  l.accent = Rgb(0xE04030);
   l.glowingEyes = true;
-  cast.push_back(Foe("sorcerer", Rgb(0x4A1A5A), l, Weapon::Staff));
-  cast.push_back(Beast("golem", Creature::Golem, Rgb(0x9A8A78), Rgb(0x5A8A3A), Rgb(0x6A5A48)));
+  foe = Foe("sorcerer", Rgb(0x5A1A20), l, Weapon::Book);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "archmage", Mark::Aura));
+  foe = Beast("golem", Creature::Golem, Rgb(0x9A8A78), Rgb(0x5A8A3A), Rgb(0x6A5A48));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "golemking", Mark::Crown));
   l = {};
   l.headwear = Headwear::KnightHelmet;
   l.hatColor = Rgb(0x3A3A44);
@@ -523,9 +561,15 @@ std::vector<Character> MakeCast() {
   l.accent = Rgb(0xA02020);
   l.cape = true;
   l.capeColor = Rgb(0x5A1010);
-  cast.push_back(Foe("darkknight", Rgb(0x3A2A34), l, Weapon::Sword));
-  cast.push_back(Beast("wyvern", Creature::Wyvern, Rgb(0x4A8A5A), Rgb(0xD8D0A0), Rgb(0x3A6A4A)));
-  cast.push_back(Beast("ghost", Creature::Ghost, Rgb(0xD8E8F8), Rgb(0x101828), Rgb(0x3A4A6A)));
+  foe = Foe("darkknight", Rgb(0x3A2A34), l, Weapon::Sword);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "darkcommander", Mark::Banner));
+  foe = Beast("wyvern", Creature::Wyvern, Rgb(0x4A8A5A), Rgb(0xD8D0A0), Rgb(0x3A6A4A));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "wyvernking", Mark::Crown));
+  foe = Beast("ghost", Creature::Ghost, Rgb(0xD8E8F8), Rgb(0x101828), Rgb(0x3A4A6A));
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "ghostking", Mark::Aura));
   l = {};
   l.skin = Rgb(0xB04A6A);
   l.horns = true;
@@ -537,12 +581,15 @@ std::vector<Character> MakeCast() {
   l.garment = Garment::Armor;
   l.top = Rgb(0x2A2030);
   l.bottom = Rgb(0x1A1420);
-  l.accent = Rgb(0xD0A030);
+  l.accent = Rgb(0xA08030);
   l.eyes = Rgb(0xF0D020);
   l.cape = true;
   l.capeColor = Rgb(0x6A1020);
-  cast.push_back(Foe("demon", Rgb(0x5A1A2A), l, Weapon::Axe));
-  cast.push_back(Beast("dragon", Creature::Dragon, Rgb(0xC03A2A), Rgb(0xF0C070), Rgb(0x7A1A10)));
+  foe = Foe("demon", Rgb(0x5A1A2A), l, Weapon::Spear);
+  cast.push_back(foe);
+  cast.push_back(Leader(foe, "demongeneral", Mark::Banner));
+  cast.push_back(Leader(Beast("dragon", Creature::Dragon, Rgb(0xC03A2A), Rgb(0xF0C070), Rgb(0x7A1A10)),
+                        "dragonking", Mark::Crown));
   return cast;
 }
 

@@ -88,6 +88,8 @@ Focus PortraitFocus(const Character& who) {
       return {20, 25, 1.5f};
     case Creature::Golem:
       return {20, 14, 0.95f};
+    case Creature::Signpost:
+      return {20, 17, 1.1f};
   }
   return {};
 }
@@ -96,6 +98,12 @@ namespace {
 
 Rgba OutlineColour() {
   return Rgb(0x1C1410, 0.92f);
+}
+
+// A leader with an aura is ringed in gold all round its outline.
+Canvas AuraRim(Canvas outlined, const Character& who, float radius) {
+  if (who.mark != Mark::Aura) return outlined;
+  return Outlined(outlined, kMarkGold, radius);
 }
 
 bool Flies(const Character& who) {
@@ -114,9 +122,16 @@ Canvas SpriteSheet(const Character& who) {
       float rx = Flies(who) ? 5.5f : 8.5f;
       sheet.FillEllipse(x + 20, y + 37.6f, rx, 2.1f, Solid(Rgb(0x000000, 0.28f)));
       DrawCharacter(figures, who, row, column - 1, Xf{1, x, y, false}, false);
+      if (who.mark == Mark::None) continue;
+      int left = static_cast<int>(x), top = static_cast<int>(y);
+      FigureBox frame{x, y, x + 40, y + 40};
+      FigureBox figure = CoveredBox(figures, left, top, left + 40, top + 40);
+      DrawMarkBehind(sheet, who, figure, 1);
+      // Facing left the back is to the right: the banner goes there.
+      DrawMarkInFront(figures, figures, who, figure, frame, 1, row == 1);
     }
   }
-  sheet.Draw(Outlined(figures, OutlineColour(), 0.75f), 0, 0);
+  sheet.Draw(AuraRim(Outlined(figures, OutlineColour(), 0.75f), who, 1.1f), 0, 0);
   return sheet;
 }
 
@@ -134,7 +149,13 @@ Canvas Portrait(const Character& who) {
   Xf xf{scale, 40 - focus.x * scale, 43 - focus.y * scale, false};
   Canvas figure(kSize, kSize);
   DrawCharacter(figure, who, 0, 0, xf, true);
-  out.Draw(Outlined(figure, OutlineColour(), 1.3f), 0, 0);
+  if (who.mark != Mark::None) {
+    FigureBox figureBox = CoveredBox(figure, 0, 0, kSize, kSize);
+    DrawMarkBehind(out, who, figureBox, scale * 0.6f);
+    DrawMarkInFront(figure, figure, who, figureBox, FigureBox{3, 3, kSize - 3.0f, kSize - 3.0f}, scale * 0.6f,
+                    false);
+  }
+  out.Draw(AuraRim(Outlined(figure, OutlineColour(), 1.3f), who, 2.4f), 0, 0);
   // A frame, so the portrait reads as a picture in the window and the status panel.
   out.FillRect(0, 0, kSize, 2, Solid(Rgb(0x2A1C12)));
   out.FillRect(0, kSize - 2, kSize, kSize, Solid(Rgb(0x2A1C12)));
@@ -181,6 +202,12 @@ Canvas CutIn(const Character& who) {
   if (who.weapon != Weapon::None)
     DrawWeapon(figure, who.weapon, xf, who.human ? who.look.accent : who.detail);
   DrawCharacter(figure, who, 0, 0, xf, true);
+  if (who.mark != Mark::None) {
+    FigureBox figureBox = CoveredBox(figure, 0, 0, kWidth, kHeight);
+    DrawMarkBehind(out, who, figureBox, scale * 0.75f);
+    DrawMarkInFront(figure, figure, who, figureBox, FigureBox{0, 8, kWidth, kHeight - 8.0f}, scale * 0.75f,
+                    false);
+  }
   // A large faint echo of the figure behind it.
   Canvas echo(kWidth, kHeight);
   Xf big = xf.Around(1.35f, focus.x, focus.y);
@@ -188,7 +215,7 @@ Canvas CutIn(const Character& who) {
   DrawCharacter(echo, who, 0, 0, big, false);
   echo.Tint(Lighter(theme, 0.6f), 1.0f);
   out.Draw(echo, 0, 0, 0.22f);
-  out.Draw(Outlined(figure, OutlineColour(), 3.0f), 0, 0);
+  out.Draw(AuraRim(Outlined(figure, OutlineColour(), 3.0f), who, 5.0f), 0, 0);
   // Bands above and below, so that two cut-ins stacked in the versus screen stay apart.
   out.FillRect(0, 0, kWidth, 5, Solid(Rgb(0x100A08)));
   out.FillRect(0, kHeight - 5, kWidth, kHeight, Solid(Rgb(0x100A08)));

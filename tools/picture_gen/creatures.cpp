@@ -375,6 +375,33 @@ void Golem(Pen& pen, const Character& who, int facing, int stride, bool detailed
   }
 }
 
+// A wooden notice board on two posts: the same from every side but the back, where no paper is.
+void Signpost(Pen& pen, const Character& who, int facing, bool detailed) {
+  Rgba wood = who.body;
+  Rgba paper = who.detail;
+  pen.RoundRect(13.2f, 20, 15.2f, 37.4f, 0.5f, Darker(wood, 0.2f), 0.3f);
+  pen.RoundRect(24.8f, 20, 26.8f, 37.4f, 0.5f, Darker(wood, 0.2f), 0.3f);
+  pen.Poly({{8, 9.5f}, {20, 5}, {32, 9.5f}}, Darker(wood, 0.35f), 0.2f);
+  pen.RoundRect(8.5f, 9.5f, 31.5f, 24.5f, 1.0f, wood, 0.3f);
+  if (facing == 3) {
+    pen.Line(10, 14, 30, 14, 0.4f, Darker(wood, 0.3f));
+    pen.Line(10, 19, 30, 19, 0.4f, Darker(wood, 0.3f));
+    return;
+  }
+  float inset = facing == 1 ? 1.5f : 0.0f;
+  pen.RoundRect(10.5f + inset, 11.3f, 29.5f - inset, 22.8f, 0.4f, paper, 0.12f);
+  Rgba ink = Rgb(0x2A2018);
+  for (int i = 0; i < 4; ++i) {
+    float y = 13.4f + 2.4f * static_cast<float>(i);
+    pen.Line(12.5f + inset, y, (i == 3 ? 22 : 27.5f) - inset, y, detailed ? 0.55f : 0.8f, ink);
+  }
+  // Arrow keys drawn on the paper: what it is about.
+  if (detailed) {
+    pen.RoundRect(25, 19.6f, 27.4f, 22, 0.3f, Rgb(0x3060C0), 0);
+    pen.RoundRect(22.4f, 19.6f, 24.8f, 22, 0.3f, Rgb(0x3060C0), 0);
+  }
+}
+
 }  // namespace
 
 void DrawCreature(Canvas& layer, const Character& who, int facing, int stride, Xf xf, bool detailed) {
@@ -413,6 +440,9 @@ void DrawCreature(Canvas& layer, const Character& who, int facing, int stride, X
       break;
     case Creature::Golem:
       Golem(pen, who, facing, stride, detailed);
+      break;
+    case Creature::Signpost:
+      Signpost(pen, who, facing, detailed);
       break;
   }
 }

@@ -91,9 +91,14 @@ struct HumanLook {
   Rgba wingColor = Rgb(0x3A2440);
 };
 
-enum class Creature { Slime, Rat, Bat, Wolf, Spider, Wyvern, Ghost, Dragon, Cat, Golem };
+enum class Creature { Slime, Rat, Bat, Wolf, Spider, Wyvern, Ghost, Dragon, Cat, Golem, Signpost };
 
 enum class Weapon { None, Sword, Bow, Staff, Axe, Spear, Dagger, Book };
+
+// What sets an enemies' leader apart from its followers (marks.cpp).
+enum class Mark { None, Crown, Banner, Aura };
+// The one gold every mark is drawn in; no other figure of a battle wears it.
+const Rgba kMarkGold = Rgb(0xFFCC00);
 
 struct Character {
   std::string base;  // the picture base name: "%ss.png", "%si.jpg", "%scutin.jpg"
@@ -105,6 +110,7 @@ struct Character {
   Rgba theme = Rgb(0x3060A0);   // background of the portrait and cut-in
   Weapon weapon = Weapon::None;
   bool enemy = false;  // cut-in figure on the right, looking left
+  Mark mark = Mark::None;
   // Which pictures the data names beside the sprite sheet: a face for everyone who speaks or
   // fights, a cut-in for the party and the enemies. Pictures nobody names are not made: the kit
   // decodes every picture of the folder ahead, so they would cost memory and start-up time.
@@ -118,6 +124,18 @@ void DrawCharacter(Canvas& layer, const Character& who, int facing, int stride, 
 void DrawHuman(Canvas& layer, const HumanLook& look, int facing, int stride, Xf xf, bool detailed);
 void DrawCreature(Canvas& layer, const Character& who, int facing, int stride, Xf xf, bool detailed);
 void DrawWeapon(Canvas& layer, Weapon weapon, Xf xf, Rgba accent);
+
+// The box of pixels a layer covers (alpha of one half or more) within x0..x1, y0..y1; the whole
+// area when nothing is covered.
+struct FigureBox {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+FigureBox CoveredBox(const Canvas& layer, int x0, int y0, int x1, int y1);
+// A leader's mark around a drawn figure (its box), at `scale` pixels to a figure unit: the part
+// behind the figure, then the part in front of it, kept inside the picture's frame.
+void DrawMarkBehind(Canvas& under, const Character& who, const FigureBox& figure, float scale);
+void DrawMarkInFront(Canvas& over, const Canvas& figureLayer, const Character& who, const FigureBox& figure,
+                     const FigureBox& frame, float scale, bool mirror);
 
 // The figure-space point a portrait centres on, and how much of the figure it shows.
 struct Focus {

@@ -11,7 +11,7 @@
 namespace picture_gen {
 
 // Tiles "pict\%03d.jpg", 40 x 40: 0-2 are ground one can walk on, the rest stand in the way.
-constexpr int kTileKinds = 24;
+constexpr int kTileKinds = 25;
 Canvas Tile(int number);
 
 Canvas DialogueWindow();       // "pict\SWIN.png", 640 x 100, under the dialogue at (0, 380)

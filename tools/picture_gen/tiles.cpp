@@ -401,6 +401,30 @@ void Grave(Canvas& c) {
   c.FillEllipse(28, 36, 2, 1.4f, Solid(Rgb(0xF8D040)));
 }
 
+// A round gate tower seen from above, on the town wall: battlements round a stone floor and a
+// pennant in the river town's blue.
+void GateTower(Canvas& c) {
+  StoneWall(c);
+  Shadow(c, 23, 24, 19, 18);
+  Rgba stone = Rgb(0xB0A898);
+  c.FillEllipse(20, 20, 18.5f, 18.5f, Ball({20, 20}, 18.5f, 18.5f, stone, 0.35f));
+  c.FillEllipse(20, 20, 12.5f, 12.5f, Solid(Darker(stone, 0.35f)));
+  for (int i = 0; i < 10; ++i) {
+    float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / 10;
+    float x = 20 + 15.5f * std::cos(a), y = 20 + 15.5f * std::sin(a);
+    c.FillEllipse(x, y, 3.2f, 3.2f, Ball({x, y}, 3.2f, 3.2f, Lighter(stone, 0.1f), 0.4f));
+  }
+  c.FillEllipse(20, 20, 10.5f, 10.5f, [&](float x, float y) {
+    float n = TileFbm(x, y, 4, 10, 2, 131);
+    return Mix(Rgb(0x8A8276), Rgb(0x9E968A), n);
+  });
+  c.FillEllipse(20.6f, 20.6f, 1.6f, 1.6f, Solid(Rgb(0x000000, 0.3f)));
+  c.StrokeSegment({20, 20}, {20, 7}, 1.2f, Solid(Rgb(0x4A3A2A)));
+  c.FillPolygon({{20.4f, 7}, {33, 9.5f}, {20.4f, 12.5f}},
+                Linear({20, 7}, Rgb(0x4A8AE0), {33, 12}, Rgb(0x2A5AA8)));
+  c.FillEllipse(20, 6.6f, 1.3f, 1.3f, Solid(Rgb(0xE8D8A0)));
+}
+
 }  // namespace
 
 Canvas Tile(int number) {
@@ -477,6 +501,9 @@ Canvas Tile(int number) {
       break;
     case 23:
       Grave(c);
+      break;
+    case 24:
+      GateTower(c);
       break;
     default:
       break;

@@ -9,6 +9,7 @@ WATER, TREE, PINE, WALL_WINDOW, WALL_DOOR = 3, 4, 5, 6, 7
 RED_ROOF, BLUE_ROOF, STONE_WALL, FLOWERS, FENCE = 8, 9, 10, 11, 12
 WELL, ROCK, FOUNTAIN, STALL, CRATES = 13, 14, 15, 16, 17
 HEDGE, GREEN_ROOF, LAMP, BOAT, TOWER, GRAVE = 18, 19, 20, 21, 22, 23
+GATE_TOWER = 24
 
 WALKABLE = {GRASS, ROAD, PLANKS}
 
@@ -17,6 +18,7 @@ GLYPHS = {
     WALL_WINDOW: "w", WALL_DOOR: "d", RED_ROOF: "r", BLUE_ROOF: "b", STONE_WALL: "#",
     FLOWERS: "f", FENCE: "|", WELL: "o", ROCK: "R", FOUNTAIN: "F", STALL: "m",
     CRATES: "c", HEDGE: "h", GREEN_ROOF: "g", LAMP: "l", BOAT: "B", TOWER: "L", GRAVE: "+",
+    GATE_TOWER: "G",
 }
 
 
@@ -66,12 +68,24 @@ class Grid:
 
 
 def city1():
-    """Mizube: a walled river town. The gate is the road at the top-left corner."""
+    """Mizube: a walled river town.
+
+    The gate is the road through the wall at the top-left corner, between two gate towers: the
+    key 1 sets the hero down in it, on cell (1, 0), with the guard, the guardhouse and the first
+    houses of the north street before him.
+    """
     g = Grid(48, 36)
     g.border(STONE_WALL)
-    # The gate road and the north street.
+    # The gate road between its towers, and the north street.
     g.rect(1, 0, 2, 5, ROAD)
+    g.set(0, 0, GATE_TOWER)
+    g.set(3, 0, GATE_TOWER)
     g.rect(1, 3, 46, 2, ROAD)
+    # Inside the gate: the guardhouse and a house along the street, a lamp at the gate.
+    g.house(4, 1, 4, 2, RED_ROOF, doors=(1,))
+    g.house(9, 1, 4, 2, BLUE_ROOF, doors=(2,))
+    g.set(8, 2, FLOWERS)
+    g.set(3, 1, LAMP)
     # The river and its two bridges.
     g.rect(14, 1, 2, 34, WATER)
     g.rect(14, 3, 2, 2, PLANKS)
