@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "app/stage_progress.h"
+#include "balance.h"
 #include "checker.h"
 #include "kit/kit.h"
 #include "run/version.h"
@@ -56,7 +57,7 @@ std::vector<Diagnostic> Ordered(const std::vector<Diagnostic>& found) {
 }
 
 const char* kUsage =
-    "usage: tsumiki-check [--language CODE | --template] [--version] [DIR]\n"
+    "usage: tsumiki-check [--language CODE | --template | --balance] [--version] [DIR]\n"
     "Reads the game folder DIR (default: the working directory) as the game would and prints every\n"
     "problem in its data files as file:line:column: what is wrong (what was expected).\n"
     "Exit code: 0 when nothing is wrong, 1 when something is, 2 when DIR cannot be read.\n"
@@ -64,7 +65,10 @@ const char* kUsage =
     "translation, every translation of a text no file holds, and every translation too wide for\n"
     "its place even when wrapped.\n"
     "--template: prints the .pot catalogue of every text the game shows, with #: references\n"
-    "file:line, as the start of a translation (tsumiki-check --template DIR > DIR/lang/xx/game.po).\n";
+    "file:line, as the start of a translation (tsumiki-check --template DIR > DIR/lang/xx/game.po).\n"
+    "--balance: plays every battle the cities offer with a simple policy at a player's pace and\n"
+    "prints one line a battle (won or lost, rounds, frames and minutes at 60 Hz, party members\n"
+    "felled, the leader's vitality left); exit code 1 when a battle is not won.\n";
 
 // Runs every check of the data files on folder, then `after` on the checked game; false when the
 // folder cannot be read.
@@ -128,6 +132,7 @@ bool WriteGameTemplate(const fs::path& folder, std::string& text, std::string& w
 int CheckMain(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
   fs::path folder = ".";
   int folders = 0;
+  bool balance = false;
   bool writeTemplate = false;
   CheckOptions checkOptions;
   for (int i = 1; i < argc; ++i) {
@@ -139,6 +144,10 @@ int CheckMain(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (argument == "--version") {
       out << "tsumiki-check " << kVersion << "\n";
       return 0;
+    }
+    if (argument == "--balance") {
+      balance = true;
+      continue;
     }
     if (argument == "--template") {
       writeTemplate = true;
@@ -166,6 +175,7 @@ int CheckMain(int argc, const char* const* argv, std::ostream& out, std::ostream
     errors << "tsumiki-check: " << folder.string() << ": cannot be read (" << why << ")\n";
     return 2;
   }
+  if (balance) return BalanceMain(folder, out, errors);
   if (writeTemplate) {
     std::string text;
     if (!WriteGameTemplate(folder, text, why)) {
