@@ -102,6 +102,7 @@ bool ReadGroupSection(Tokenizer& in, Game& game) {
     if (!in.ReadWord(portraitWord, kPortraitWordBytes, "the portrait word")) return false;
     if (!in.ReadWord(speakerWord, kSpeakerWordBytes, "the speaker word")) return false;
     Speaker speaker = MakeSpeaker(portraitWord, speakerWord);
+    game.kit.PreloadImageFile(speaker.portrait);
     for (SceneNode& node : game.talk.nodes)
       SetSpeaker(node, speaker);
     return true;
@@ -123,6 +124,8 @@ bool ReadGroupSection(Tokenizer& in, Game& game) {
     if (!in.ReadWord(portraitWord, kPortraitWordBytes, "the group's portrait word")) return false;
     if (!in.ReadWord(speakerWord, kSpeakerWordBytes, "the group's speaker word")) return false;
     Speaker speaker = MakeSpeaker(portraitWord, speakerWord);
+    // Drawn from its file in every frame of the node: decoded ahead of the first.
+    if (!members.empty()) game.kit.PreloadImageFile(speaker.portrait);
     for (std::int32_t index : members)
       SetSpeaker(game.talk.nodes[static_cast<std::size_t>(index)], speaker);
   }

@@ -49,8 +49,10 @@ void InitDecoders() {
 }  // namespace
 
 // One handle's picture: a loaded file (decoded on first use), an off-screen image or a sub-image.
+// A loaded file's pixels are asked of the cache at each use and let go at the frame's end, so that
+// the cache can release a picture not drawn lately and keep the decoded pictures in their budget.
 struct ImageSlot {
-  std::shared_ptr<kit::Picture> pending;
+  std::shared_ptr<kit::Picture> pending;  // a loaded file, or a sub-image of one
   std::shared_ptr<Surface> surface;
   int x = 0;
   int y = 0;
@@ -128,9 +130,9 @@ struct Kit::Impl {
     if (it == images.end()) return nullptr;
     ImageSlot& slot = it->second;
     if (slot.pending) {
-      slot.surface = pictures->Wait(*slot.pending);
-      slot.pending.reset();
-      if (slot.surface) {
+      slot.surface = pictures->Acquire(*slot.pending);
+      // A sub-image keeps its own rectangle; a loaded file is as large as its picture.
+      if (slot.surface && slot.width == 0) {
         slot.width = slot.surface->width;
         slot.height = slot.surface->height;
       }
@@ -217,7 +219,14 @@ struct Kit::Impl {
     }
     kit::SourceRect source{slot->surface.get(), slot->x, slot->y, slot->width, slot->height};
     renderer.Draw(*to, source, call, state);
+    LetGo(*slot);
     return 0;
+  }
+
+  // A loaded file's pixels are let go as soon as a call is done with them: the cache can then
+  // release a picture not drawn lately even inside one frame (a city's tiles painted at its load).
+  static void LetGo(ImageSlot& slot) {
+    if (slot.pending) slot.surface.reset();
   }
 
   kit::TextRenderer& Text() {
@@ -261,7 +270,7 @@ int Kit::PlatformInit() {
     d.ReadWindowClock();
   }
   bool ahead = d.options.decodeAhead.value_or(d.options.backend == KitBackend::Window);
-  d.pictures = std::make_unique<kit::PictureCache>(d.options.gameFolder, ahead);
+  d.pictures = std::make_unique<kit::PictureCache>(d.root, ahead, d.options.pictureBudgetBytes);
   gCloseSignal = 0;
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
@@ -334,6 +343,9 @@ int Kit::PresentFrame() {
     d.backBufferStale = true;
   }
   d.presentWait = 0;
+  // The frame's pictures are let go: the cache may now release those not drawn lately.
+  for (auto& [handle, slot] : d.images)
+    if (slot.pending) slot.surface.reset();
   if (d.window) {
     // Tab as the keyboard holds it, in a replay too: a viewer may hurry a replay along.
     if (d.fastForward.Shows(d.window->IsKeyDown(kit::kFastForwardKey))) {
@@ -436,6 +448,13 @@ int Kit::LoadImageFile(std::string_view path, int) {
   return d.AddImage(std::move(slot));
 }
 
+int Kit::PreloadImageFile(std::string_view path) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  d.pictures->Preload(path);
+  return 0;
+}
+
 int Kit::ReleaseImage(int image, int) {
   Impl& d = *impl_;
   auto it = d.images.find(image);
@@ -462,7 +481,9 @@ int Kit::CreateSubImage(int x, int y, int width, int height, int sourceImage) {
   if (!source || width <= 0 || height <= 0 || x < 0 || y < 0) return -1;
   if (x + width > source->width || y + height > source->height) return -1;
   ImageSlot slot;
-  slot.surface = source->surface;
+  slot.pending = source->pending;
+  if (!slot.pending) slot.surface = source->surface;
+  Impl::LetGo(*source);
   slot.x = source->x + x;
   slot.y = source->y + y;
   slot.width = width;
@@ -475,6 +496,7 @@ bool Kit::ImageSize(int image, int& width, int& height) const {
   if (!slot) return false;
   width = slot->width;
   height = slot->height;
+  Impl::LetGo(*slot);
   return true;
 }
 

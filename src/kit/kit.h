@@ -5,6 +5,7 @@
 // This header includes no SDL or pixman header; only src/kit links them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,10 +51,13 @@ struct KitOptions {
   std::optional<bool> fullScreen;
   // Window: a PNG written by F12 goes here (default: the user's data folder).
   std::filesystem::path screenshotFolder;
-  // Decode the pictures of the game's pict folder on worker threads before the game asks for them.
-  // Unset: yes in the window, where a first decode must not stall a frame; no headless, where the
-  // runs in parallel of a test suite would spend their time on pictures they never show.
+  // Decode the pictures the game names ahead (PreloadImageFile) on worker threads, before it draws
+  // them. Unset: yes in the window, where a first decode must not stall a frame; no headless, where
+  // the runs in parallel of a test suite would spend their time on pictures they never show.
   std::optional<bool> decodeAhead;
+  // The decoded pictures held at most: past it the least recently drawn are let go and decoded
+  // again when next drawn.
+  std::size_t pictureBudgetBytes = std::size_t{256} << 20;
 };
 
 class Kit {
@@ -84,6 +88,9 @@ class Kit {
   int CreateOffscreenImage(int width, int height, int withAlpha);
   Color MakeColor(int red, int green, int blue);
   int LoadImageFile(std::string_view path, int flag);
+  // A picture the game will draw soon, by a name read from its files (a portrait, an effect): its
+  // decode starts on a worker, so that its first draw does not wait. No handle; -1 before start-up.
+  int PreloadImageFile(std::string_view path);
   int ReleaseImage(int image, int flag);
   int CreateSubImage(int x, int y, int width, int height, int sourceImage);
   bool ImageSize(int image, int& width, int& height) const;

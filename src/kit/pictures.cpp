@@ -2,73 +2,89 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <optional>
 
 #include "kit/files.h"
-
-namespace fs = std::filesystem;
+#include "kit/picture_header.h"
+#include "kit/terminal_text.h"
 
 namespace tsumiki::kit {
 
 enum class DecodeState { Queued, Decoding, Ready };
 
 struct Picture {
-  fs::path file;
+  std::string relative;                     // the file beneath the game folder, as on disk
+  PictureHeader header;                     // read by Find: what a decode will hold
   DecodeState state = DecodeState::Queued;  // guarded by the cache's mutex
-  bool ahead = true;                        // queued by the look-ahead, not yet asked for by the game
+  bool ahead = true;                        // queued by a preload, not yet asked for by the game
   bool warned = false;                      // game thread only
   std::string firstName;                    // game thread only: the name its warning gives
-  std::shared_ptr<Surface> surface;
+  std::shared_ptr<Surface> surface;         // guarded by the cache's mutex
+  std::size_t heldBytes = 0;                // of surface
+  std::uint64_t lastUse = 0;                // the cache's use clock when it was last drawn
   std::string error;
 };
 
 namespace {
 
-// Pictures decoded ahead of the game's asking stop here, so a large folder cannot fill the memory.
-constexpr std::size_t kAheadBudgetBytes = 384u << 20;
-constexpr std::size_t kAheadMaxFiles = 4096;
+// The header is looked for this far into the file: a JPEG's frame header may follow its metadata.
+constexpr std::size_t kHeaderSearchBytes = 256u << 10;
+constexpr std::size_t kTailBytes = 1024;
 
-bool EndsWith(std::string s, std::string_view suffix) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+std::size_t SurfaceBytes(const Surface& surface) {
+  return (surface.pixels.size() + surface.straight.size()) * sizeof(std::uint32_t);
 }
 
-bool ReadWholeFile(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// What a decode of this header will hold, before it is made (the straight copy only comes with alpha).
+std::size_t ExpectedBytes(const PictureHeader& header) {
+  return static_cast<std::size_t>(header.width) * header.height * sizeof(std::uint32_t);
 }
 
-}  // namespace
-
-namespace {
-
-// Larger pictures are refused before their pixels are allocated: a small file can claim any size.
-constexpr std::uint64_t kMaxPicturePixels = 1u << 26;
+// Reads part of a file beneath the game folder: `count` bytes from `offset`, fewer at its end.
+bool ReadBeneath(const GameRoot& root, const std::string& relative, std::size_t offset, std::size_t count,
+                 std::string& bytes) {
+  int fd = OpenBeneath(root, relative, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bytes.clear();
+  if (ok) {
+    std::size_t size = static_cast<std::size_t>(st.st_size);
+    std::size_t from = std::min(offset, size);
+    bytes.resize(std::min(count, size - from));
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+      ssize_t n = ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(from + have));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+  }
+  ::close(fd);
+  return ok;
+}
 
 // A PNG through libpng's simplified reader, which reports through its result rather than printing
 // (the reader behind SDL_image prints libpng's own lines on stderr, from whichever thread decodes).
-std::shared_ptr<Surface> DecodePng(const std::string& bytes, std::string& error) {
+std::shared_ptr<Surface> DecodePng(std::string_view bytes, const PictureHeader& header, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     error = std::string("cannot be decoded: ") + image.message;
     return nullptr;
   }
-  if (image.width == 0 || image.height == 0 ||
-      static_cast<std::uint64_t>(image.width) * image.height > kMaxPicturePixels) {
+  if (image.width != header.width || image.height != header.height) {
     png_image_free(&image);
-    error =
-        "is too large a picture (" + std::to_string(image.width) + " x " + std::to_string(image.height) + ")";
+    error = "cannot be decoded: its size is not the one its header gives";
     return nullptr;
   }
   // BGRA bytes are 0xAARRGGBB words on a little-endian machine, straight alpha.
@@ -83,47 +99,63 @@ std::shared_ptr<Surface> DecodePng(const std::string& bytes, std::string& error)
   return surface;
 }
 
-// Anything else SDL_image reads (JPEG above all; its JPEG reader keeps quiet on bad data).
-std::shared_ptr<Surface> DecodeWithSdl(const std::string& bytes, std::string& error) {
+// A JPEG through SDL_image, told the format so that it tries no other reader on the bytes (its JPEG
+// reader keeps quiet on bad data).
+std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader& header, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+  SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, "JPG");
   if (!decoded) {
     error = std::string("cannot be decoded: ") + IMG_GetError();
     return nullptr;
   }
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(decoded);
-  if (!argb) {
-    error = std::string("cannot be converted: ") + SDL_GetError();
+  if (static_cast<std::uint32_t>(decoded->w) != header.width ||
+      static_cast<std::uint32_t>(decoded->h) != header.height) {
+    SDL_FreeSurface(decoded);
+    error = "cannot be decoded: its size is not the one its header gives";
     return nullptr;
   }
-  auto surface = std::make_shared<Surface>(argb->w, argb->h, true);
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    const auto* row =
-        static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch;
-    std::memcpy(surface->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w), row,
-                static_cast<std::size_t>(argb->w) * 4);
+  auto surface = std::make_shared<Surface>(decoded->w, decoded->h, true);
+  // Converted straight into the surface where SDL can (a copy of the whole picture the fewer); a grey
+  // JPEG comes as a palette picture, which only a surface conversion takes.
+  bool converted =
+      !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) &&
+      SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels, decoded->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, surface->pixels.data(), decoded->w * 4) == 0;
+  if (!converted) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
+      SDL_FreeSurface(decoded);
+      error = std::string("cannot be converted: ") + SDL_GetError();
+      return nullptr;
+    }
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row =
+          static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch;
+      std::memcpy(surface->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
+                  row, static_cast<std::size_t>(argb->w) * 4);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
   }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
+  SDL_FreeSurface(decoded);
+  // A JPEG has no alpha: whatever the conversion left there, every pixel is opaque.
+  for (std::uint32_t& p : surface->pixels)
+    p |= 0xFF000000u;
   return surface;
 }
 
 }  // namespace
 
-std::shared_ptr<Surface> DecodePictureFile(const fs::path& file, std::string& error) {
-  std::string bytes;
-  if (!ReadWholeFile(file, bytes)) {
-    error = "cannot be read";
-    return nullptr;
-  }
-  bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
-  std::shared_ptr<Surface> surface = png ? DecodePng(bytes, error) : DecodeWithSdl(bytes, error);
+std::shared_ptr<Surface> DecodePicture(std::string_view bytes, std::string& error) {
+  std::optional<PictureHeader> header = ReadPictureHeader(bytes.substr(0, kHeaderSearchBytes), error);
+  if (!header) return nullptr;
+  std::shared_ptr<Surface> surface = header->format == PictureFormat::Png ? DecodePng(bytes, *header, error)
+                                                                          : DecodeJpeg(bytes, *header, error);
   if (!surface) return nullptr;
   bool anyTransparent = false;
   bool colorsChange = false;
@@ -147,58 +179,41 @@ std::shared_ptr<Surface> DecodePictureFile(const fs::path& file, std::string& er
   return surface;
 }
 
-bool LooksLikeWholePicture(const fs::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
-  std::streamoff size = in.tellg();
-  if (size < 16) {
+bool LooksLikeWholePicture(std::string_view bytes, std::string& error) {
+  if (bytes.size() < 16) {
     error = "is empty or too short to be a picture";
     return false;
   }
-  unsigned char head[8] = {};
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  std::streamoff tailSize = std::min<std::streamoff>(size, 1024);
-  std::string tail(static_cast<std::size_t>(tailSize), '\0');
-  in.seekg(size - tailSize);
-  in.read(tail.data(), tailSize);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
+  std::string_view tail = bytes.substr(bytes.size() - std::min(bytes.size(), kTailBytes));
   static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (std::memcmp(head, kPng, sizeof kPng) == 0) {
-    if (tail.find("IEND") == std::string::npos) {
+  if (std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) {
+    if (tail.find("IEND") == std::string_view::npos) {
       error = "is a PNG file cut short (no end chunk)";
       return false;
     }
     return true;
   }
-  if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
-    if (tail.find("\xFF\xD9") == std::string::npos) {
+  if (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8 &&
+      static_cast<unsigned char>(bytes[2]) == 0xFF) {
+    if (tail.find("\xFF\xD9") == std::string_view::npos) {
       error = "is a JPEG file cut short (no end marker)";
       return false;
     }
     return true;
   }
-  if (head[0] == 'B' && head[1] == 'M') return true;
-  if (std::memcmp(head, "GIF8", 4) == 0) return true;
-  error = "is not a PNG or JPEG picture";
-  return false;
+  // Neither: the header reader names what it seems to be.
+  return ReadPictureHeader(bytes, error).has_value();
 }
 
-PictureCache::PictureCache(fs::path root, bool decodeAhead) : root_(std::move(root)) {
+PictureCache::PictureCache(const GameRoot& root, bool decodeAhead, std::size_t budgetBytes)
+    : root_(root), decodeAhead_(decodeAhead), budgetBytes_(budgetBytes) {
   unsigned cores = std::thread::hardware_concurrency();
   unsigned count = std::clamp(cores / 2, 1u, 4u);
 #ifdef __EMSCRIPTEN__
   // The web build has no threads: every picture is decoded on the game thread when first drawn.
   count = 0;
-  decodeAhead = false;
+  decodeAhead_ = false;
 #endif
-  listAhead_ = decodeAhead;
   for (unsigned i = 0; i < count; ++i)
     workers_.emplace_back([this] { Work(); });
 }
@@ -218,59 +233,43 @@ void PictureCache::Stop() {
   workers_.clear();
 }
 
-std::shared_ptr<Picture> PictureCache::Entry(const fs::path& file) {
-  std::string key = file.lexically_normal().string();
-  auto it = byFile_.find(key);
+std::shared_ptr<Picture> PictureCache::Entry(const std::string& relative) {
+  auto it = byFile_.find(relative);
   if (it != byFile_.end()) return it->second;
   auto picture = std::make_shared<Picture>();
-  picture->file = file;
-  byFile_.emplace(std::move(key), picture);
+  picture->relative = relative;
+  byFile_.emplace(relative, picture);
   return picture;
-}
-
-void PictureCache::ListAhead() {
-  std::optional<fs::path> folder = ResolveGamePath(root_, "pict");
-  if (!folder) return;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (files.size() >= kAheadMaxFiles) break;
-    std::string name = it->path().filename().string();
-    if (!it->is_regular_file(ec)) continue;
-    if (EndsWith(name, ".png") || EndsWith(name, ".jpg") || EndsWith(name, ".jpeg"))
-      files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end());
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (const fs::path& file : files) {
-    std::shared_ptr<Picture> picture = Entry(file);
-    if (picture->state == DecodeState::Queued) queue_.push_back(picture);
-  }
 }
 
 void PictureCache::Decode(Picture& picture, std::unique_lock<std::mutex>& lock) {
   picture.state = DecodeState::Decoding;
+  std::size_t expected = ExpectedBytes(picture.header);
+  decodingBytes_ += expected;
   lock.unlock();
   std::string error;
-  std::shared_ptr<Surface> surface = DecodePictureFile(picture.file, error);
+  std::string bytes;
+  std::shared_ptr<Surface> surface;
+  if (!ReadBeneath(root_, picture.relative, 0, kMaxPictureFileBytes, bytes)) {
+    error = "cannot be read";
+  } else {
+    surface = DecodePicture(bytes, error);
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
   lock.lock();
+  decodingBytes_ -= expected;
   picture.surface = std::move(surface);
   picture.error = std::move(error);
+  picture.heldBytes = picture.surface ? SurfaceBytes(*picture.surface) : 0;
+  heldBytes_ += picture.heldBytes;
   picture.state = DecodeState::Ready;
-  if (picture.surface) aheadBytes_ += (picture.surface->pixels.size() + picture.surface->straight.size()) * 4;
   decoded_.notify_all();
 }
 
 void PictureCache::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
-    if (listAhead_) {
-      listAhead_ = false;
-      lock.unlock();
-      ListAhead();
-      lock.lock();
-      continue;
-    }
     if (queue_.empty()) {
       wake_.wait(lock);
       continue;
@@ -278,7 +277,9 @@ void PictureCache::Work() {
     std::shared_ptr<Picture> picture = std::move(queue_.front());
     queue_.pop_front();
     if (picture->state != DecodeState::Queued) continue;
-    if (picture->ahead && aheadBytes_ >= kAheadBudgetBytes) continue;
+    // Without room in the budget a picture waits to be drawn: the game thread then makes room by
+    // letting go of others first, which a worker cannot know how to do.
+    if (heldBytes_ + decodingBytes_ + ExpectedBytes(picture->header) > budgetBytes_) continue;
     Decode(*picture, lock);
   }
   lock.unlock();
@@ -292,42 +293,115 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
   if (known != byName_.end()) return known->second;
 
   std::shared_ptr<Picture> found;
-  std::optional<fs::path> file = ResolveGamePath(root_, gameName);
   std::string error;
-  if (!file) {
+  ResolvedName resolved = ResolveGameName(root_, gameName);
+  FileRead head;
+  if (resolved.status == FileStatus::OutsideFolder) {
+    error = resolved.link + " is a link that leads outside the game folder; taken as missing";
+  } else if (resolved.status != FileStatus::Ok) {
     error = "file not found";
-  } else if (std::error_code ec; fs::is_directory(*file, ec)) {
-    error = "is a directory";
-  } else if (!fs::is_regular_file(*file, ec)) {
-    // A named pipe or a device: opening it could wait for ever for a writer.
-    error = "is not a regular file";
-  } else if (LooksLikeWholePicture(*file, error)) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    found = Entry(*file);
-    if (found->firstName.empty()) found->firstName = name;
-    if (found->state == DecodeState::Queued) {
-      found->ahead = false;
-      queue_.push_front(found);
+  } else if (int fd = OpenBeneath(root_, resolved.relative, O_RDONLY | O_NONBLOCK); fd < 0) {
+    error = fd == -EXDEV
+                ? resolved.relative + " is a link that leads outside the game folder; taken as missing"
+            : fd == -ENOENT ? "file not found"
+                            : "cannot be read";
+  } else {
+    struct stat st {};
+    bool stated = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    std::string bytes;
+    std::string tail;
+    if (!stated) {
+      error = "cannot be read";
+    } else if (S_ISDIR(st.st_mode)) {
+      error = "is a directory";
+    } else if (!S_ISREG(st.st_mode)) {
+      // A named pipe or a device: reading it could wait for ever for a writer.
+      error = "is not a regular file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxPictureFileBytes) {
+      error = "is over 64 MB, far more than any picture, and is not read";
+    } else if (!ReadBeneath(root_, resolved.relative, 0, kHeaderSearchBytes, bytes) ||
+               !ReadBeneath(
+                   root_, resolved.relative,
+                   static_cast<std::size_t>(st.st_size) - std::min<std::size_t>(st.st_size, kTailBytes),
+                   kTailBytes, tail)) {
+      error = "cannot be read";
+    } else {
+      // A short file is whole in its head; else its tail follows (overlapping the head or not).
+      std::string ends = bytes.size() == static_cast<std::size_t>(st.st_size) ? bytes : bytes + tail;
+      bytes.size() + tail.size() >= static_cast<std::size_t>(st.st_size) ? bytes : bytes + tail;
+      std::optional<PictureHeader> header;
+      if (LooksLikeWholePicture(ends, error) && (header = ReadPictureHeader(bytes, error))) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        found = Entry(resolved.relative);
+        found->header = *header;
+        if (found->firstName.empty()) found->firstName = name;
+        found->ahead = false;
+        if (found->state == DecodeState::Queued) queue_.push_front(found);
+      }
     }
   }
-  if (!found) std::fprintf(stderr, "tsumiki: %s: %s\n", name.c_str(), error.c_str());
+  if (!found) PrintWarning(name + ": " + error);
   byName_.emplace(std::move(name), found);
   if (found) wake_.notify_one();
   return found;
 }
 
-std::shared_ptr<Surface> PictureCache::Wait(Picture& picture) {
+void PictureCache::Preload(std::string_view gameName) {
+  if (!decodeAhead_ || workers_.empty()) return;
+  bool known = byName_.count(std::string(gameName)) != 0;
+  if (known) return;
+  std::shared_ptr<Picture> picture = Find(gameName);
+  if (!picture) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Not asked for yet: decoded after what the game has asked for, and only while the budget has room.
+  picture->ahead = true;
+  if (!queue_.empty() && queue_.front() == picture) {
+    queue_.pop_front();
+    queue_.push_back(picture);
+  }
+}
+
+std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture) {
   std::unique_lock<std::mutex> lock(mutex_);
+  picture.lastUse = ++useClock_;
+  picture.ahead = false;
   if (picture.state == DecodeState::Queued) {
+    // Room is made first, so that the new picture and those held stay within the budget together.
+    Trim(picture, ExpectedBytes(picture.header));
     Decode(picture, lock);
   } else {
     decoded_.wait(lock, [&picture] { return picture.state == DecodeState::Ready; });
   }
-  if (!picture.surface && !picture.warned) {
+  std::shared_ptr<Surface> surface = picture.surface;
+  if (!surface && !picture.warned) {
     picture.warned = true;
-    std::fprintf(stderr, "tsumiki: %s: %s\n", picture.firstName.c_str(), picture.error.c_str());
+    PrintWarning(picture.firstName + ": " + picture.error);
   }
-  return picture.surface;
+  Trim(picture, 0);
+  return surface;
+}
+
+// Lets go of the pictures drawn least recently until the budget holds, never the one just drawn. A
+// picture let go is decoded again, on the game thread, when it is next drawn.
+void PictureCache::Trim(const Picture& keep, std::size_t room) {
+  while (heldBytes_ + std::min(room, budgetBytes_) > budgetBytes_) {
+    Picture* oldest = nullptr;
+    for (auto& [relative, picture] : byFile_) {
+      if (picture.get() == &keep || picture->state != DecodeState::Ready || !picture->surface) continue;
+      if (!oldest || picture->lastUse < oldest->lastUse) oldest = picture.get();
+    }
+    if (!oldest) return;
+    heldBytes_ -= oldest->heldBytes;
+    oldest->heldBytes = 0;
+    oldest->surface.reset();
+    oldest->state = DecodeState::Queued;
+  }
+}
+
+std::size_t PictureCache::HeldBytes() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return heldBytes_;
 }
 
 }  // namespace tsumiki::kit

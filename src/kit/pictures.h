@@ -1,15 +1,19 @@
-// Decoded pictures, cached by file and decoded ahead on worker threads.
+// Decoded pictures, cached by file, held within a memory budget, and decoded ahead on worker threads.
 //
-// A file is decoded once per kit: the game loads some pictures in every frame it shows them, and a
-// decode costs a third of a frame. Whether a load succeeds is settled on the game thread from the
-// file's name and its first and last bytes, never from how far the workers have got, so a run gives
-// the same handles, pixels and warnings whatever the timing.
+// A file is decoded once while it stays in the budget: the game loads some pictures in every frame
+// it shows them, and a decode costs a third of a frame. Whether a load succeeds is settled on the
+// game thread from the file's bytes and header, never from how far the workers have got, so a run
+// gives the same handles, pixels and warnings whatever the timing.
+//
+// The decoded pictures together stay within a budget (256 MB unless the kit is told otherwise):
+// past it, the pictures drawn least recently are let go and decoded again when next drawn. Only
+// pictures the game names are decoded ahead, and only while the budget has room for them.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,49 +24,70 @@
 
 #include "kit/surface.h"
 
+namespace tsumiki {
+class GameRoot;
+}
+
 namespace tsumiki::kit {
 
 struct Picture;
 
+// Picture files larger than this are refused unread: a 4096 x 4096 picture takes far less.
+constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+constexpr std::size_t kDefaultPictureBudgetBytes = 256u << 20;
+
 class PictureCache {
  public:
-  PictureCache(std::filesystem::path root, bool decodeAhead);
+  // The root outlives the cache.
+  PictureCache(const GameRoot& root, bool decodeAhead, std::size_t budgetBytes = kDefaultPictureBudgetBytes);
   ~PictureCache();
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
   // The picture a game name stands for, its decode under way; nothing when the file is missing,
-  // unreadable or not a whole PNG or JPEG (with one warning on stderr per name).
+  // unreadable, not a PNG or JPEG, or claims too large a size (with one warning on stderr per name).
   std::shared_ptr<Picture> Find(std::string_view gameName);
-  // The decoded pixels, waiting for them if need be; nothing when the decode failed (warned once).
-  std::shared_ptr<Surface> Wait(Picture& picture);
+  // Find, and a decode on a worker ahead of the first draw, when the cache decodes ahead.
+  void Preload(std::string_view gameName);
+  // The decoded pixels, decoding or waiting for them if need be; nothing when the decode failed
+  // (warned once). Marks the picture as drawn now, and lets go of the least recently drawn others
+  // while the budget is exceeded. The caller lets go of the surface before the next frame.
+  std::shared_ptr<Surface> Acquire(Picture& picture);
 
-  // Stops the workers; pictures not decoded yet are decoded by Wait on the caller's thread.
+  // Decoded bytes held now, for the tests.
+  std::size_t HeldBytes();
+
+  // Stops the workers; pictures not decoded yet are decoded by Acquire on the caller's thread.
   void Stop();
 
  private:
   void Work();
-  void ListAhead();
-  std::shared_ptr<Picture> Entry(const std::filesystem::path& file);
+  std::shared_ptr<Picture> Entry(const std::string& relative);
   void Decode(Picture& picture, std::unique_lock<std::mutex>& lock);
+  void Trim(const Picture& keep, std::size_t room);
 
-  std::filesystem::path root_;
+  const GameRoot& root_;
+  bool decodeAhead_ = false;
+  std::size_t budgetBytes_;
   std::unordered_map<std::string, std::shared_ptr<Picture>> byName_;  // game thread only
+  std::uint64_t useClock_ = 0;                                        // game thread only
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable decoded_;
   std::unordered_map<std::string, std::shared_ptr<Picture>> byFile_;
   std::deque<std::shared_ptr<Picture>> queue_;
-  std::size_t aheadBytes_ = 0;
-  bool listAhead_ = false;
+  std::size_t heldBytes_ = 0;      // decoded pictures held
+  std::size_t decodingBytes_ = 0;  // what the decodes under way will hold, by their headers
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
 
-// Decodes a PNG or JPEG file; nothing (and error says why) when it cannot.
-std::shared_ptr<Surface> DecodePictureFile(const std::filesystem::path& file, std::string& error);
+// Decodes the bytes of a PNG or JPEG file; nothing (and error says why) when it cannot. The size
+// is read from the header and refused past kMaxPicturePixels before any pixel is allocated, and the
+// decoded picture has exactly the header's size.
+std::shared_ptr<Surface> DecodePicture(std::string_view bytes, std::string& error);
 
 // Checks that the bytes at both ends of a file make a whole PNG or JPEG; error says why not.
-bool LooksLikeWholePicture(const std::filesystem::path& file, std::string& error);
+bool LooksLikeWholePicture(std::string_view bytes, std::string& error);
 
 }  // namespace tsumiki::kit

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/terminal_text.h"
+
 namespace tsumiki::kit {
 namespace {
 
@@ -245,13 +247,19 @@ struct TextRenderer::Impl {
     if (searched) return defaultFile;
     searched = true;
     if (const char* chosen = std::getenv("TSUMIKI_FONT"); chosen && *chosen) {
+      // Tried once here, so that a file that is no font (or none at all) is warned about once and
+      // the system's font takes its place, rather than failing again at every line drawn.
       std::error_code ec;
-      if (std::filesystem::is_regular_file(chosen, ec)) {
+      std::shared_ptr<const std::string> bytes =
+          std::filesystem::is_regular_file(chosen, ec) ? FontBytes(chosen) : nullptr;
+      TTF_Font* opened = bytes ? OpenFontBytes(bytes, kDefaultFontSize) : nullptr;
+      if (opened) {
+        TTF_CloseFont(opened);
         defaultFile = chosen;
         return defaultFile;
       }
-      std::fprintf(stderr, "tsumiki: TSUMIKI_FONT names %s, which is not a font file; using the system's\n",
-                   chosen);
+      PrintWarning(std::string("TSUMIKI_FONT names ") + chosen + ", which " +
+                   (bytes ? "cannot be opened as a font" : "is not a font file") + "; using the system's");
     }
     defaultFile = FindJapaneseFont(kPreferredFamily);
     if (defaultFile.empty())
@@ -292,6 +300,8 @@ struct TextRenderer::Impl {
     const std::string& file = DefaultFile();
     if (file.empty()) return nullptr;
     std::unique_ptr<Font> font = Open(file, kDefaultFontSize, kDefaultThickness, false, 0, false, false);
+    // Warned once by Open: a default font that cannot be opened is not tried again at every draw.
+    if (!font) defaultFile.clear();
     Font* opened = font.get();
     if (font) fonts.emplace(0, std::move(font));
     return opened;

@@ -73,6 +73,9 @@ SkillDefinition ParseSkillDefinition(Game& game, std::string_view bytes, std::st
                        "the skill has no valid driving attribute, so its effect lines are left out");
     skill.effects.clear();
   }
+  // Drawn from its file in each frame of the effect (as the battle screen names it): decoded ahead,
+  // so that the first use of the skill does not wait on it.
+  if (!in.Failed()) game.kit.PreloadImageFile("pict\\effects\\" + std::to_string(skill.effectImage) + ".png");
   return skill;
 }
 
@@ -82,8 +85,7 @@ void LoadSkillDefinitions(Game& game) {
     std::string fileName = SkillFileName(id);
     FileRead file = ReadGameFile(game.kit.Root(), fileName);
     if (file.status != FileStatus::Ok) {
-      game.warnings.Warn(fileName, 0, 0,
-                         std::string("the skill file cannot be read: ") + FileProblem(file),
+      game.warnings.Warn(fileName, 0, 0, std::string("the skill file cannot be read: ") + FileProblem(file),
                          "the definition of skill " + std::to_string(id));
       // The slot is still filled, so that definition k stays the definition of skill id k.
       game.skillDefinitions.emplace_back();

@@ -2,14 +2,21 @@
 // tests/data/battle, checked on the trace and on screenshots.
 //
 // Set TSUMIKI_SHOT_DIR to keep the screenshots of the runs in that folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/kit.h"
@@ -456,6 +463,50 @@ TEST_F(BattleRunTest, ABattleIsLostAndNothingIsRecorded) {
   EXPECT_TRUE(Near(shots.Pixel("lost-banner.png", 635, 5), 0x000000, 70));
   // Back on the field: the meadow and the hero, where he stood before the battle.
   EXPECT_TRUE(Near(shots.Pixel("lost-field.png", 10, 10), 0x58A048));
+}
+
+// A win is on disk as soon as it is recorded: a kill -9 in the frames after it, before any exit,
+// finds it in the progress file.
+TEST_F(BattleRunTest, AWinSurvivesAKillRightAfterTheBattle) {
+  BattleRun idle = RunBattle(1, Script({{700, "-"}}));
+  std::size_t allenTurn =
+      FirstFrame(idle, [](const JsonValue& f) { return Kind(f) == -1 && Field(f, 4) == 0; });
+  ASSERT_NE(allenTurn, 0u);
+  fs::remove(folder.Path() / "data" / "clearstage.txt");
+  // The winning keys, then the game runs on until it is killed.
+  std::ofstream(folder.Path() / "input.txt") << Script(
+      {{allenTurn, "-"}, {1, "Up"}, {1, "-"}, {1, "Enter"}, {200, "-"}, {1, "Enter"}, {100000000, "-"}});
+  fs::path trace = folder.Path() / "trace.jsonl";
+  fs::remove(trace);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int nothing = ::open("/dev/null", O_RDWR);
+    ::dup2(nothing, 1);
+    ::dup2(nothing, 2);
+    std::string game = folder.Path().string(), input = (folder.Path() / "input.txt").string(),
+                traceFile = trace.string();
+    ::execl(TSUMIKI_RUN_BINARY, TSUMIKI_RUN_BINARY, "--game", game.c_str(), "--input", input.c_str(),
+            "--trace", traceFile.c_str(), "--battle", "1", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // The trace line of a frame is written after the frame, so once it shows the win the save is done.
+  bool recorded = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!recorded && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(trace, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    recorded = text.find("\"clear\":[1]") != std::string::npos;
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) break;
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(recorded) << "the win never showed in the trace";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed, not ended";
+  EXPECT_EQ(ReadFile("data/clearstage.txt"), "1\n1\n");
 }
 
 }  // namespace

@@ -185,5 +185,29 @@ TEST(TextWithChosenFont, FontFileNamedByTheEnvironmentIsUsedOrWarnedAbout) {
       ::testing::ExitedWithCode(0), "TSUMIKI_FONT names /no/such/font.ttf");
 }
 
+// A file that is there but is no font: one warning, not one for every line drawn, and the
+// system's font draws the text.
+TEST(TextWithChosenFont, AFileThatIsNoFontIsWarnedAboutOnceAndTheSystemsFontIsUsed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TempGameFolder folder;
+        folder.WriteBytes("notafont.ttf", "this is not a font");
+        setenv("TSUMIKI_FONT", folder.FilePath("notafont.ttf").c_str(), 1);
+        KitOptions options;
+        options.gameFolder = folder.Path();
+        Kit kit(options);
+        kit.PlatformInit();
+        bool drawn = true;
+        for (int frame = 0; frame < 90; ++frame) {
+          drawn = drawn && kit.DrawTextLine(0, 0, "文字", 0xFFFFFFu, 0) == 0;
+          drawn = drawn && kit.CreateFontToHandle(nullptr, 40, 7, 1, -1, -1, 0, -1) > 0;
+        }
+        std::exit(drawn && NotBlack(kit) > 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0),
+      "^tsumiki: TSUMIKI_FONT names [^\n]*notafont.ttf, which cannot be opened as a font[^\n]*\n$");
+}
+
 }  // namespace
 }  // namespace tsumiki::testing
