@@ -258,8 +258,8 @@ int Kit::PlatformInit() {
     std::string error;
     std::filesystem::path shots =
         d.options.screenshotFolder.empty() ? kit::DefaultScreenshotFolder() : d.options.screenshotFolder;
-    d.window =
-        kit::Window::Open(d.options.fullScreen.value_or(!d.windowed), d.options.windowScale, shots, error);
+    d.window = kit::Window::Open(d.options.fullScreen.value_or(!d.windowed), d.options.windowScale, shots,
+                                 error, d.options.scaling);
     if (!d.window) {
       std::fprintf(stderr, "tsumiki: cannot open the game window: %s\n", error.c_str());
       return -1;
@@ -667,6 +667,10 @@ bool Kit::ReadWindowPixels(std::vector<std::uint32_t>& pixels) const {
   if (!impl_->window) return false;
   pixels.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   return impl_->window->ReadBack(pixels.data());
+}
+
+bool Kit::ReadWindowOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const {
+  return impl_->window && impl_->window->ReadOutput(pixels, width, height);
 }
 
 }  // namespace tsumiki

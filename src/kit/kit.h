@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/window_scaling.h"
+
 namespace tsumiki {
 
 class GameRoot;
@@ -49,6 +51,8 @@ struct KitOptions {
   // game's ChangeWindowMode before PlatformInit.
   int windowScale = 0;
   std::optional<bool> fullScreen;
+  // Window: how the frame fills a window or screen of another size (F11 works in every mode).
+  WindowScaling scaling = WindowScaling::Integer;
   // Window: a PNG written by F12 goes here (default: the user's data folder).
   std::filesystem::path screenshotFolder;
   // Decode the pictures the game names ahead (PreloadImageFile) on worker threads, before it draws
@@ -133,6 +137,8 @@ class Kit {
   KitBackend Backend() const;
   // Window back end: the frame as the window shows it, read back from its renderer (0xFFRRGGBB).
   bool ReadWindowPixels(std::vector<std::uint32_t>& pixels) const;
+  // Window back end: all the window shows, the bars around the frame too, at its own size.
+  bool ReadWindowOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const;
   // Window back end: whether the window asks for desktop full screen (F11 and Alt+Enter toggle it).
   bool WindowFullScreen() const;
   // Window back end: the window's size as a whole multiple of 640 x 480, as it last was when not

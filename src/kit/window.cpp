@@ -89,14 +89,25 @@ struct Window::Impl {
     SDL_Quit();
   }
 
-  // The largest whole multiple of the frame that fits the output, centred; never below 1.
+  WindowScaling scaling = WindowScaling::Integer;
+
+  // Where the frame goes on the output, centred: the largest whole multiple of it that fits (never
+  // below 1), or for fit and smooth the largest rectangle of its 4:3 shape that fits.
   SDL_Rect Placement() const {
     int outputWidth = kWidth, outputHeight = kHeight;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    int scale = std::max(1, std::min(outputWidth / kWidth, outputHeight / kHeight));
-    SDL_Rect place{(outputWidth - kWidth * scale) / 2, (outputHeight - kHeight * scale) / 2, kWidth * scale,
-                   kHeight * scale};
-    return place;
+    int width = kWidth, height = kHeight;
+    if (scaling == WindowScaling::Integer) {
+      int scale = std::max(1, std::min(outputWidth / kWidth, outputHeight / kHeight));
+      width = kWidth * scale;
+      height = kHeight * scale;
+    } else {
+      // Whole multiples of 4 x 3 keep the shape exact.
+      int units = std::max(1, std::min(outputWidth / 4, outputHeight / 3));
+      width = 4 * units;
+      height = 3 * units;
+    }
+    return SDL_Rect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
   }
 
   void Render() {
@@ -230,7 +241,7 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path screenshotFolder,
-                                     std::string& error) {
+                                     std::string& error, WindowScaling scaling) {
   // The kit turns SIGINT and SIGTERM into a close itself, in both back ends alike.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -265,6 +276,7 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path s
   }
   auto impl = std::make_unique<Impl>();
   impl->screenshotFolder = std::move(screenshotFolder);
+  impl->scaling = scaling;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "tsumiki: game controllers unavailable: %s\n", SDL_GetError());
 
@@ -328,6 +340,8 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path s
     error = SDL_GetError();
     return nullptr;
   }
+  SDL_SetTextureScaleMode(impl->texture,
+                          scaling == WindowScaling::Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   impl->Render();
   SDL_RenderPresent(impl->renderer);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
@@ -417,10 +431,12 @@ bool Window::ReadBack(std::uint32_t* pixels) {
       0)
     return false;
   SDL_Rect place = d.Placement();
-  int scale = place.w / kWidth;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      int ox = place.x + x * scale + scale / 2, oy = place.y + y * scale + scale / 2;
+      // The middle of the block that shows frame pixel (x, y); at a size that is no whole multiple
+      // the blocks differ by a pixel, and the middle still lies in the right one.
+      int ox = place.x + (2 * x + 1) * place.w / (2 * kWidth);
+      int oy = place.y + (2 * y + 1) * place.h / (2 * kHeight);
       std::uint32_t p = 0;
       if (ox >= 0 && oy >= 0 && ox < outputWidth && oy < outputHeight)
         p = output[static_cast<std::size_t>(oy) * static_cast<std::size_t>(outputWidth) +
@@ -429,6 +445,14 @@ bool Window::ReadBack(std::uint32_t* pixels) {
     }
   }
   return true;
+}
+
+bool Window::ReadOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  Impl& d = *impl_;
+  d.Render();
+  if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return false;
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  return SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
 }
 
 bool Window::FullScreen() const {

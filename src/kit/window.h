@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "kit/window_scaling.h"
 
 namespace tsumiki::kit {
 
@@ -13,9 +16,10 @@ struct Surface;
 class Window {
  public:
   // Opens the window, scale times 640 x 480 (0: the largest whole multiple that fits the display,
-  // at most 4); nothing (and error says why) when there is no display.
+  // at most 4), showing the frame as `scaling` says; nothing (and error says why) when there is no
+  // display.
   static std::unique_ptr<Window> Open(bool fullScreen, int scale, std::filesystem::path screenshotFolder,
-                                      std::string& error);
+                                      std::string& error, WindowScaling scaling = WindowScaling::Integer);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -30,6 +34,8 @@ class Window {
   // What the window shows of the frame, read back from its renderer, one pixel per frame pixel
   // (0xFFRRGGBB, 640 x 480 rows).
   bool ReadBack(std::uint32_t* pixels);
+  // The whole of what the renderer draws, bars included, at the size of its output.
+  bool ReadOutput(std::vector<std::uint32_t>& pixels, int& width, int& height);
   bool FullScreen() const;  // as asked for by the game, F11 or Alt+Enter
   // The window's size as a whole multiple of 640 x 480 (at least 1), as it last was out of full
   // screen: what the player would have the window open at next time.

@@ -51,6 +51,14 @@ const std::vector<Spec>& PlayerOptionTable() {
          o.scale = static_cast<int>(scale);
          return true;
        }},
+      {"--scaling", "MODE",
+       "how the frame fills the window: integer (whole multiples, the default), fit (the largest "
+       "4:3 size) or smooth (fit, blended)",
+       [](PlayerOptions& o, const std::string& v, std::string& error) {
+         o.scaling = WindowScalingNamed(v);
+         if (!o.scaling) error = "--scaling takes integer, fit or smooth, not '" + v + "'";
+         return o.scaling.has_value();
+       }},
       {"--battle", "N", "test play: battle N starts at once",
        [](PlayerOptions& o, const std::string& v, std::string& error) {
          long long battle = 0;
@@ -144,7 +152,7 @@ std::string PlayerUsage() {
          "\n"
          "Keys: arrows, Enter, Space, 1 and 2 play; Escape quits (progress is saved); Tab held runs\n"
          "four frames per frame shown; F11 or Alt+Enter toggles full screen; F12 saves a screenshot.\n"
-         "The window's scale and full-screen choice are remembered in\n"
+         "The window's scale, scaling and full-screen choice are remembered in\n"
          "$XDG_CONFIG_HOME/tsumiki/settings.ini (default ~/.config/tsumiki/settings.ini).\n"
          "Exit code: 0 after an orderly end, 2 for a bad argument, 255 when no window can open.\n";
 }

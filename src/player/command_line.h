@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/window_scaling.h"
+
 namespace tsumiki {
 
 constexpr int kPlayerUsageError = 2;
@@ -17,6 +19,7 @@ struct PlayerOptions {
   std::optional<std::filesystem::path> gameFolder;   // GAME_DIR
   std::optional<bool> fullScreen;                    // --fullscreen (true) or --window (false)
   std::optional<int> scale;                          // --scale N: the window is N x 640 x 480
+  std::optional<WindowScaling> scaling;              // --scaling integer|fit|smooth
   std::optional<std::int32_t> battle;                // --battle N: queued before the first frame
   std::optional<std::filesystem::path> recordFile;   // --record FILE: the play as an input script
   std::optional<std::filesystem::path> replayFile;   // --replay FILE: an input script played back

@@ -109,12 +109,14 @@ int PlayerMain(int argc, char** argv) {
   WindowChoices choices;
   if (!settingsFile.empty()) choices.loaded = LoadSettings(settingsFile);
   choices.scaleOption = options.scale;
+  choices.scalingOption = options.scaling;
   choices.screenOption = options.fullScreen;
 
   KitOptions kitOptions;
   kitOptions.backend = KitBackend::Window;
   kitOptions.gameFolder = folder.folder;
   kitOptions.windowScale = options.scale.value_or(choices.loaded.scale.value_or(0));
+  kitOptions.scaling = options.scaling.value_or(choices.loaded.scaling.value_or(WindowScaling::Integer));
   kitOptions.fullScreen = options.fullScreen ? options.fullScreen : choices.loaded.fullScreen;
   // A replay is played as the runner plays a script: its keys and its clock, and once it is used
   // up the window is taken as closed.

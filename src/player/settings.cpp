@@ -73,6 +73,11 @@ WindowSettings ParseSettings(std::string_view text, std::vector<std::string>& pr
       else
         problem("scale '" + std::string(value) + "' is not a whole number from 1 to " +
                 std::to_string(kLargestWindowScale));
+    } else if (name == "scaling") {
+      if (std::optional<WindowScaling> scaling = WindowScalingNamed(value))
+        settings.scaling = scaling;
+      else
+        problem("scaling '" + std::string(value) + "' is not integer, fit or smooth");
     } else if (name == "fullscreen") {
       if (std::optional<bool> on = ParseYesNo(value))
         settings.fullScreen = on;
@@ -86,6 +91,7 @@ WindowSettings ParseSettings(std::string_view text, std::vector<std::string>& pr
 std::string FormatSettings(const WindowSettings& settings) {
   std::string out = "# Written by tsumiki when it ends: the window as the player left it.\n[window]\n";
   if (settings.scale) out += "scale = " + std::to_string(*settings.scale) + "\n";
+  if (settings.scaling) out += std::string("scaling = ") + WindowScalingName(*settings.scaling) + "\n";
   if (settings.fullScreen)
     out += std::string("fullscreen = ") + (*settings.fullScreen ? "true" : "false") + "\n";
   return out;
@@ -94,6 +100,8 @@ std::string FormatSettings(const WindowSettings& settings) {
 WindowSettings SettingsToRemember(const WindowChoices& c) {
   WindowSettings remembered = c.loaded;
   if (c.scaleOption || c.endedScale != c.openedScale) remembered.scale = c.endedScale;
+  // The scaling changes only on the command line.
+  if (c.scalingOption) remembered.scaling = c.scalingOption;
   if (c.screenOption || c.endedFullScreen != c.openedFullScreen) remembered.fullScreen = c.endedFullScreen;
   if (remembered.scale && (*remembered.scale < 1 || *remembered.scale > kLargestWindowScale))
     remembered.scale = c.loaded.scale;

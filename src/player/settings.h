@@ -1,8 +1,9 @@
-// What tsumiki remembers between runs: the window's scale and the full-screen choice, in
+// What tsumiki remembers between runs: the window's scale, its scaling and the full-screen choice, in
 // settings.ini of the user's configuration folder ($XDG_CONFIG_HOME/tsumiki).
 //
 //   [window]
 //   scale = 2
+//   scaling = fit
 //   fullscreen = false
 //
 // A value that is missing or cannot be read leaves its choice to the command line and the display.
@@ -14,11 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/window_scaling.h"
+
 namespace tsumiki {
 
 struct WindowSettings {
   std::optional<int> scale;  // 1 to kLargestWindowScale
   std::optional<bool> fullScreen;
+  // Last, and given its start value, so that {scale, fullScreen} still reads without a warning.
+  std::optional<WindowScaling> scaling = std::nullopt;
 
   bool operator==(const WindowSettings&) const = default;
 };
@@ -33,10 +38,11 @@ std::string FormatSettings(const WindowSettings& settings);
 // option given, the window resized to another scale, full screen toggled); otherwise the file's
 // value stands, so a run in which nothing was chosen leaves the file as it was, or absent.
 struct WindowChoices {
-  WindowSettings loaded;             // from the file
-  std::optional<int> scaleOption;    // --scale
-  std::optional<bool> screenOption;  // --fullscreen or --window
-  int openedScale = 0;               // the window's scale when it opened
+  WindowSettings loaded;                       // from the file
+  std::optional<int> scaleOption;              // --scale
+  std::optional<WindowScaling> scalingOption;  // --scaling
+  std::optional<bool> screenOption;            // --fullscreen or --window
+  int openedScale = 0;                         // the window's scale when it opened
   bool openedFullScreen = false;
   int endedScale = 0;  // the window's scale at the end, as it last was in a window
   bool endedFullScreen = false;

@@ -50,6 +50,14 @@ TEST(PlayerCommandLine, WhatEachLineAsksFor) {
          o.replayFile = "r.txt";
        })},
       {"a language", {"--language", "en"}, with([](PlayerOptions& o) { o.language = "en"; })},
+      {"fit scaling", {"--scaling", "fit"}, with([](PlayerOptions& o) { o.scaling = WindowScaling::Fit; })},
+      {"smooth scaling at scale 2", {"--scaling=smooth", "--scale", "2"}, with([](PlayerOptions& o) {
+         o.scaling = WindowScaling::Smooth;
+         o.scale = 2;
+       })},
+      {"integer scaling", {"--scaling", "integer"}, with([](PlayerOptions& o) {
+         o.scaling = WindowScaling::Integer;
+       })},
       {"help wins over the rest", {"--scale", "2", "--help"}, with([](PlayerOptions& o) {
          o.scale = 2;
          o.help = true;
@@ -68,6 +76,7 @@ TEST(PlayerCommandLine, WhatEachLineAsksFor) {
     EXPECT_EQ(o->gameFolder, c.expected.gameFolder);
     EXPECT_EQ(o->fullScreen, c.expected.fullScreen);
     EXPECT_EQ(o->scale, c.expected.scale);
+    EXPECT_EQ(o->scaling, c.expected.scaling);
     EXPECT_EQ(o->battle, c.expected.battle);
     EXPECT_EQ(o->recordFile, c.expected.recordFile);
     EXPECT_EQ(o->replayFile, c.expected.replayFile);
@@ -93,6 +102,11 @@ TEST(PlayerCommandLine, WhatIsRefusedAndWhy) {
       {"a scale of 9", {"--scale", "9"}, "not '9'"},
       {"a scale that is not a number", {"--scale", "two"}, "not 'two'"},
       {"a scale without its value", {"--scale"}, "--scale needs a value"},
+      {"an unknown scaling",
+       {"--scaling", "stretch"},
+       "--scaling takes integer, fit or smooth, not 'stretch'"},
+      {"a scaling in capitals", {"--scaling", "FIT"}, "not 'FIT'"},
+      {"a scaling without its value", {"--scaling"}, "--scaling needs a value"},
       {"a battle that is not a number", {"--battle", "1x"}, "--battle takes a battle number, not '1x'"},
       {"a flag with a value", {"--fullscreen=yes"}, "--fullscreen takes no value"},
       {"full screen and window", {"--fullscreen", "--window"}, "cannot go together"},
@@ -113,9 +127,9 @@ TEST(PlayerCommandLine, WhatIsRefusedAndWhy) {
 
 TEST(PlayerCommandLine, TheUsageListsEveryOption) {
   std::string usage = PlayerUsage();
-  for (const char* option : {"--fullscreen", "--window", "--scale N", "--battle N", "--record FILE",
-                             "--replay FILE", "--trace FILE", "--timings FILE", "--language CODE", "--help",
-                             "--version", "GAME_DIR", "settings.ini"})
+  for (const char* option : {"--fullscreen", "--window", "--scale N", "--scaling MODE", "--battle N",
+                             "--record FILE", "--replay FILE", "--trace FILE", "--timings FILE",
+                             "--language CODE", "--help", "--version", "GAME_DIR", "settings.ini"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -235,5 +235,26 @@ TEST(PlayerProgram, TheWindowsScaleIsRemembered) {
   EXPECT_NE(ReadFileText(settings).find("scale = 2\n"), std::string::npos) << "kept as it was";
 }
 
+// Faults caught: --scaling refused by the program or not remembered, and a later run without the
+// option forgetting it.
+TEST(PlayerProgram, TheWindowsScalingIsRemembered) {
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0)
+      << "xdotool is not installed (scripts/setup installs it)";
+  VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Error();
+  display.Use();
+  TempGameFolder game, home;
+  WriteSmallGame(game);
+  const fs::path settings = home.Path() / "config" / "tsumiki" / "settings.ini";
+  PlayedGame smooth =
+      PlayUntilTheWindowIsUp({"--scaling", "smooth", game.Path().string()}, home.Path(), home);
+  EXPECT_EQ(smooth.exitCode, 0) << smooth.errors;
+  EXPECT_NE(ReadFileText(settings).find("scaling = smooth\n"), std::string::npos)
+      << ReadFileText(settings) << smooth.errors;
+  PlayedGame next = PlayUntilTheWindowIsUp({game.Path().string()}, home.Path(), home);
+  EXPECT_EQ(next.exitCode, 0) << next.errors;
+  EXPECT_NE(ReadFileText(settings).find("scaling = smooth\n"), std::string::npos) << "kept as it was";
+}
+
 }  // namespace
 }  // namespace tsumiki::testing

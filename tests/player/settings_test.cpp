@@ -18,8 +18,9 @@ namespace {
 using testing::ReadFileText;
 using testing::TempGameFolder;
 
-// Faults caught: a value not read, a bad value taken (a window 0 or 50 times too big), another
-// section's keys taken for the window's, a problem not named by its line.
+// Faults caught: a value not read, a bad value taken (a window 0 or 50 times too big, a scaling
+// the window does not know), another section's keys taken for the window's, a problem not named
+// by its line.
 TEST(Settings, TheFileIsReadLeniently) {
   struct Case {
     const char* what;
@@ -38,6 +39,15 @@ TEST(Settings, TheFileIsReadLeniently) {
       {"a line without =", "[window]\nscale 2\n", {}, 1},
       {"an unclosed section", "[window\nscale = 2\n", {}, 1},
       {"an empty file", "", {}, 0},
+      {"a scaling", "[window]\nscaling = smooth\n", {std::nullopt, std::nullopt, WindowScaling::Smooth}, 0},
+      {"every value",
+       "[window]\nscale = 2\nscaling = fit\nfullscreen = false\n",
+       {2, false, WindowScaling::Fit},
+       0},
+      {"a scaling that is none of the three",
+       "[window]\nscaling = stretch\nscale = 2\n",
+       {2, std::nullopt},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,6 +80,10 @@ TEST(Settings, AChoiceIsRememberedOnlyWhenThePlayerMadeIt) {
     c.endedFullScreen = endedFull;
     return c;
   };
+  auto with = [](WindowChoices c, WindowScaling scalingOption) {
+    c.scalingOption = scalingOption;
+    return c;
+  };
   const Case cases[] = {
       {"nothing chosen: nothing to remember", choices({}, {}, {}, 2, false, 2, false), {}},
       {"--scale 3", choices({}, 3, {}, 3, false, 3, false), {3, std::nullopt}},
@@ -81,6 +95,15 @@ TEST(Settings, AChoiceIsRememberedOnlyWhenThePlayerMadeIt) {
        choices({3, true}, {}, {}, 3, true, 3, true),
        {3, true}},
       {"full screen left: the scale is kept", choices({2, true}, {}, {}, 2, true, 2, false), {2, false}},
+      {"--scaling fit",
+       with(choices({}, {}, {}, 2, false, 2, false), WindowScaling::Fit),
+       {std::nullopt, std::nullopt, WindowScaling::Fit}},
+      {"--scaling integer after a smooth run",
+       with(choices({2, false, WindowScaling::Smooth}, {}, {}, 2, false, 2, false), WindowScaling::Integer),
+       {2, false, WindowScaling::Integer}},
+      {"the file's scaling stands when none is given",
+       choices({std::nullopt, std::nullopt, WindowScaling::Smooth}, {}, {}, 2, false, 2, true),
+       {std::nullopt, true, WindowScaling::Smooth}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,6 +121,11 @@ TEST(Settings, SavedSettingsReadBack) {
   EXPECT_EQ(LoadSettings(file), (WindowSettings{4, true}));
   ASSERT_TRUE(SaveSettings(file, {std::nullopt, false}, error)) << error;
   EXPECT_EQ(LoadSettings(file), (WindowSettings{std::nullopt, false}));
+  for (WindowScaling scaling : {WindowScaling::Integer, WindowScaling::Fit, WindowScaling::Smooth}) {
+    SCOPED_TRACE(WindowScalingName(scaling));
+    ASSERT_TRUE(SaveSettings(file, {1, false, scaling}, error)) << error;
+    EXPECT_EQ(LoadSettings(file), (WindowSettings{1, false, scaling}));
+  }
   EXPECT_NE(ReadFileText(file).find("[window]"), std::string::npos);
   int entries = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
