@@ -157,8 +157,8 @@ bool SameNodes(const std::vector<SceneNode>& a, const std::vector<SceneNode>& b)
   for (std::size_t i = 0; i < a.size(); ++i) {
     const SceneNode& x = a[i];
     const SceneNode& y = b[i];
-    if (x.text != y.text || x.links != y.links || x.portraitPath != y.portraitPath ||
-        x.speakerLabel != y.speakerLabel || x.conditions.size() != y.conditions.size() ||
+    if (x.text != y.text || x.links != y.links || x.portraitPath.str() != y.portraitPath.str() ||
+        x.speakerLabel.str() != y.speakerLabel.str() || x.conditions.size() != y.conditions.size() ||
         x.events.size() != y.events.size() || x.steps.size() != y.steps.size())
       return false;
     for (std::size_t s = 0; s < x.steps.size(); ++s)
