@@ -99,12 +99,16 @@ void SaveStageProgress(Game& game) {
   }
 }
 
+void SaveChangedProgress(Game& game) {
+  if (game.progress.saveOnChange) SaveStageProgress(game);
+}
+
 void RunAllClearScreen(Game& game) {
   game.kit.DrawImage(0, 0, game.resources.allClearPicture, 0);
   // Enter is looked at first, so both keys in one frame empty the list.
   if (game.keys.NewlyPressed(kKeyEnter)) {
     game.clearList.clear();
-    SaveStageProgress(game);
+    SaveChangedProgress(game);
     game.gameState = GameState::Field;
   }
   if (game.keys.NewlyPressed(kKeySpace)) game.gameState = GameState::Field;

@@ -27,6 +27,9 @@ constexpr const char* kSavedProgressFile = "clearstage.txt";
 // $XDG_DATA_HOME/tsumiki/saves/<folder name>-<short hash of its path>/clearstage.txt.
 struct ProgressPlace {
   std::filesystem::path saveFolder;  // empty: the game folder's own data\clearstage.txt
+  // False for a player that must leave the folder as it found it (the checker's balance report,
+  // the tests' automatic player): the list is then written only by the orderly exit.
+  bool saveOnChange = true;
 };
 // The save folder the game uses for progress, or empty for the game folder's own file: only a
 // data folder that exists and cannot be written sends it elsewhere, and only where the user has
@@ -39,6 +42,9 @@ std::filesystem::path ChooseSaveFolder(bool dataExists, bool dataWritable,
 void LoadStageProgress(Game& game);
 // Writes the list through the file layer's atomic write; a failure is one warning, never fatal.
 void SaveStageProgress(Game& game);
+// The write after a change of the list (a win, the all-clear screen's Enter), unless the place
+// says the list is written only at exit.
+void SaveChangedProgress(Game& game);
 // Parses the file's bytes; keeps the numbers that could be read.
 ClearList ParseStageProgress(std::string_view bytes, std::string_view fileName, Diagnostics& diagnostics);
 std::string FormatStageProgress(const ClearList& list);

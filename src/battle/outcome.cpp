@@ -33,7 +33,7 @@ bool HandleBattleResult(Game& game, BattleEvent& event) {
       if (std::find(cleared.begin(), cleared.end(), game.party.battleNumber) == cleared.end()) {
         cleared.push_back(game.party.battleNumber);
         // Saved at once, not only at exit: a crash or a kill later in the session keeps this win.
-        SaveStageProgress(game);
+        SaveChangedProgress(game);
       }
     }
     // Repeated in every frame of the wait, so both message lines end up showing the result.

@@ -36,6 +36,8 @@ AutoPlayer::AutoPlayer(const fs::path& folder, Chooser chooser) : chooser_(std::
   kit_ = std::make_unique<Kit>(std::move(options));
   game_ = std::make_unique<Game>(*kit_);
   started_ = StartUp(*game_) == StartUpResult::Ok;
+  // Only Exit writes the progress file: a win along the way must not change the folder.
+  game_->progress.saveOnChange = false;
 }
 
 // The game goes before the kit it draws with (members are destroyed in reverse order), and the
