@@ -158,7 +158,9 @@ std::string Tokenizer::Quote(std::string_view sjisToken) {
   for (std::size_t characters = 0; cut < sjisToken.size() && characters < kQuotedCharacters; ++characters)
     cut += static_cast<std::size_t>(SjisCharLength(static_cast<unsigned char>(sjisToken[cut])));
   cut = std::min(cut, sjisToken.size());
-  std::string quoted = "'" + DecodeSjis(sjisToken.substr(0, cut));
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "'" + a temporary string.
+  std::string quoted = "'";
+  quoted += DecodeSjis(sjisToken.substr(0, cut));
   if (cut == sjisToken.size()) return quoted + "'";
   return quoted + "...' (" + std::to_string(sjisToken.size()) + " bytes)";
 }

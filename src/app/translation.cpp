@@ -65,8 +65,12 @@ std::string ContextKey(std::string context) {
   return context;
 }
 
+// Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "\"" + std::string(text).
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 // Why an entry cannot stand for its original; empty when it can. Fuzzy, obsolete and untranslated

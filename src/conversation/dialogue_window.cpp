@@ -32,7 +32,11 @@ std::string SpeakerShown(const Game& game, const std::string& label) {
   if (!game.translations.Any() || label.size() < 2 || label.front() != '(' || label.back() != ')')
     return label;
   std::string_view word = std::string_view(label).substr(1, label.size() - 2);
-  return "(" + std::string(Translate(game, word, game.talk.scenarioFile)) + ")";
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "(" + a temporary string.
+  std::string shown = "(";
+  shown += Translate(game, word, game.talk.scenarioFile);
+  shown += ')';
+  return shown;
 }
 
 }  // namespace

@@ -188,7 +188,8 @@ ResolvedName ResolveParts(const GameRoot& root, const std::vector<std::string>& 
     result.relative = Join(result.relative, *entry);
   }
   result.status = FileStatus::Ok;
-  if (result.relative.empty()) result.relative = ".";
+  // Assigned as one character: GCC 12 warns (-Wrestrict, falsely) on assigning the literal ".".
+  if (result.relative.empty()) result.relative.assign(1, '.');
   return result;
 }
 

@@ -59,7 +59,10 @@ WindowSettings ParseSettings(std::string_view text, std::vector<std::string>& pr
     }
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      problem("'" + std::string(line) + "' is not NAME = VALUE");
+      // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "'" + std::string(line).
+      std::string said = "'";
+      said += line;
+      problem(said + "' is not NAME = VALUE");
       continue;
     }
     std::string_view name = Trimmed(line.substr(0, equals));

@@ -21,7 +21,11 @@ bool ReadsBack(const std::string& text, float value) {
 
 std::string ExponentText(const Decimal& d) {
   std::string text = d.digits.substr(0, 1);
-  if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+  if (d.digits.size() > 1) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "." + a temporary string.
+    text += '.';
+    text += std::string_view(d.digits).substr(1);
+  }
   int e = d.exponent;
   text += e < 0 ? "e-" : "e+";
   if (std::abs(e) < 10) text += '0';

@@ -26,8 +26,12 @@ constexpr std::int32_t kWidestAmount = 99;
 constexpr std::int32_t kWidestValue = 999;
 constexpr std::int32_t kWidestModifier = -99;
 
+// Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "\"" + std::string(text).
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 // The room of a place, for the catalogue: "512 pixels wide on 2 lines".
