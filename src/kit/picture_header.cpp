@@ -29,8 +29,11 @@ unsigned char Byte(std::string_view bytes, std::size_t at) {
 const char* OtherFormat(std::string_view bytes) {
   if (bytes.substr(0, 2) == "BM") return "a BMP picture";
   if (bytes.substr(0, 4) == "GIF8") return "a GIF picture";
-  if (bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP") return "a WebP picture";
-  if (bytes.substr(0, 4) == "II*\0" || bytes.substr(0, 4) == "MM\0*") return "a TIFF picture";
+  if (bytes.substr(0, 4) == "RIFF" && bytes.size() >= 12 && bytes.substr(8, 4) == "WEBP")
+    return "a WebP picture";
+  if (bytes.substr(0, 4) == std::string_view("II*\0", 4) ||
+      bytes.substr(0, 4) == std::string_view("MM\0*", 4))
+    return "a TIFF picture";
   return nullptr;
 }
 
