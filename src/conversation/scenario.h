@@ -39,6 +39,7 @@ class SharedText {
   operator std::string_view() const { return str(); }
   bool empty() const { return !text_; }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
   friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
  private:

@@ -75,6 +75,8 @@ class GameProcess {
     // A sanitizer keeps freed memory aside for a while; kept small, it does not hide the game's own peak.
     std::string asan = "quarantine_size_mb=8:thread_local_quarantine_size_kb=64";
     if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
+    // The leak checker cannot run under a tracer (strace).
+    if (!wrapper.empty() && wrapper[0] == "strace") asan += ":detect_leaks=0";
     ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     int nothing = ::open("/dev/null", O_RDWR);
     ::dup2(nothing, 0);
@@ -377,9 +379,17 @@ TEST(UntrustedFolder, EveryAttackIsWarnedAboutBoundedAndLosesNothing) {
     std::vector<std::string> arguments = attack.arguments;
     for (std::string& a : arguments)
       if (a == "INPUT") a = game.FilePath("input.txt").string();
-    GameProcess process(game.Path(), arguments);
+    // The peak is measured by /usr/bin/time, a fresh small process that starts the game: the peak
+    // the kernel gives a child forked from this test would count the test's own memory too.
+    fs::path peakFile = game.Path().parent_path() / (game.Path().filename().string() + "-peak.txt");
+    bool timed = ::access("/usr/bin/time", X_OK) == 0;
+    std::vector<std::string> wrapper;
+    if (timed) wrapper = {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
+    GameProcess process(game.Path(), arguments, ErrorStream::File, wrapper);
     ASSERT_TRUE(process.Started());
     Outcome outcome = process.Wait();
+    if (timed) outcome.peakMegabytes = std::atol(Slurp(peakFile).c_str()) / 1024;
+    fs::remove(peakFile);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.substr(0, 2000);
     EXPECT_LT(outcome.peakMegabytes, attack.limitMegabytes);
     std::cout << "[ measured ] " << attack.what << ": peak " << outcome.peakMegabytes << " MB\n";
