@@ -123,8 +123,7 @@ bool LoadBattle(Game& game, std::int32_t battleNumber, BattleRefusal* refusal) {
   std::string fileName = BattleFileName(battleNumber);
   FileRead file = ReadGameFile(game.kit.Root(), fileName);
   if (file.status != FileStatus::Ok) {
-    return Refuse(game, fileName, std::string("the file cannot be read: ") + FileProblem(file),
-                  refusal);
+    return Refuse(game, fileName, std::string("the file cannot be read: ") + FileProblem(file), refusal);
   }
   return LoadBattleFromBytes(game, battleNumber, file.bytes, fileName, refusal);
 }

@@ -78,8 +78,7 @@ void LoadPartySheets(Game& game) {
   const GameRoot& folder = game.kit.Root();
   FileRead roster = ReadGameFile(folder, kRosterFile);
   if (roster.status != FileStatus::Ok) {
-    game.warnings.Warn(kRosterFile, 0, 0,
-                       std::string("the roster cannot be read: ") + FileProblem(roster),
+    game.warnings.Warn(kRosterFile, 0, 0, std::string("the roster cannot be read: ") + FileProblem(roster),
                        "the list of party members");
     return;
   }

@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 namespace tsumiki {
 namespace {
 
-using Spec = OptionSpec<PlayerOptions>;
+using Row = OptionRow<PlayerOptions>;
 
 bool TakeFile(std::optional<fs::path>& into, const char* name, const std::string& value, std::string& error) {
   if (value.empty()) {
@@ -20,8 +20,8 @@ bool TakeFile(std::optional<fs::path>& into, const char* name, const std::string
   return true;
 }
 
-const std::vector<Spec>& PlayerOptionTable() {
-  static const std::vector<Spec> table = {
+const std::vector<Row>& PlayerOptionTable() {
+  static const std::vector<Row> table = {
       {"--fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles it)",
        [](PlayerOptions& o, const std::string&, std::string& error) {
          if (o.fullScreen && !*o.fullScreen) {

@@ -11,7 +11,7 @@
 namespace tsumiki {
 
 template <typename Options>
-struct OptionSpec {
+struct OptionRow {
   const char* name;       // "--scale"
   const char* valueName;  // the value as the usage names it ("N"); nullptr for a flag
   const char* help;       // one line for the usage
@@ -30,9 +30,9 @@ bool ParseWholeNumber(std::string_view text, long long minimum, long long maximu
 // False with error set at the first one that is refused: an unknown option, a missing or bad
 // value, an option given twice, or a plain argument that plain refuses.
 template <typename Options>
-bool ReadOptions(const std::vector<std::string>& arguments, const std::vector<OptionSpec<Options>>& specs,
+bool ReadOptions(const std::vector<std::string>& arguments, const std::vector<OptionRow<Options>>& rows,
                  const PlainArgument<Options>& plain, Options& options, std::string& error) {
-  std::vector<bool> seen(specs.size(), false);
+  std::vector<bool> seen(rows.size(), false);
   bool onlyPlain = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
@@ -53,43 +53,43 @@ bool ReadOptions(const std::vector<std::string>& arguments, const std::vector<Op
       valueGiven = true;
     }
     std::size_t index = 0;
-    while (index < specs.size() && name != specs[index].name)
+    while (index < rows.size() && name != rows[index].name)
       ++index;
-    if (index == specs.size()) {
+    if (index == rows.size()) {
       error = "unknown argument '" + arguments[i] + "'";
       return false;
     }
-    const OptionSpec<Options>& spec = specs[index];
-    if (spec.valueName && !valueGiven) {
+    const OptionRow<Options>& row = rows[index];
+    if (row.valueName && !valueGiven) {
       if (i + 1 >= arguments.size()) {
         error = name + " needs a value";
         return false;
       }
       value = arguments[++i];
-    } else if (!spec.valueName && valueGiven) {
+    } else if (!row.valueName && valueGiven) {
       error = name + " takes no value";
       return false;
     }
-    if (seen[index] && !spec.repeatable) {
+    if (seen[index] && !row.repeatable) {
       error = name + " is given twice";
       return false;
     }
     seen[index] = true;
-    if (!spec.take(options, value, error)) return false;
+    if (!row.take(options, value, error)) return false;
   }
   return true;
 }
 
 // The options' lines for a usage text: "  --scale N        the window's size ..." one a line.
 template <typename Options>
-std::string OptionsHelp(const std::vector<OptionSpec<Options>>& specs) {
+std::string OptionsHelp(const std::vector<OptionRow<Options>>& rows) {
   std::string out;
-  for (const OptionSpec<Options>& spec : specs) {
-    std::string left = std::string("  ") + spec.name;
-    if (spec.valueName) left += std::string(" ") + spec.valueName;
+  for (const OptionRow<Options>& row : rows) {
+    std::string left = std::string("  ") + row.name;
+    if (row.valueName) left += std::string(" ") + row.valueName;
     constexpr std::size_t kColumn = 24;
     left += left.size() + 1 < kColumn ? std::string(kColumn - left.size(), ' ') : std::string("  ");
-    out += left + spec.help + "\n";
+    out += left + row.help + "\n";
   }
   return out;
 }

@@ -31,9 +31,9 @@ std::optional<ShotRequest> ParseShot(const std::string& text) {
   return ShotRequest{static_cast<int>(frame), fs::path(text.substr(equals + 1))};
 }
 
-const std::vector<OptionSpec<RunnerOptions>>& RunnerOptionTable() {
-  using Spec = OptionSpec<RunnerOptions>;
-  static const std::vector<Spec> table = {
+const std::vector<OptionRow<RunnerOptions>>& RunnerOptionTable() {
+  using Row = OptionRow<RunnerOptions>;
+  static const std::vector<Row> table = {
       {"--game", "DIR", "the game folder (default: the working directory)",
        [](RunnerOptions& o, const std::string& v, std::string&) {
          o.gameFolder = v;
