@@ -25,15 +25,18 @@ unsigned char Byte(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
 }
 
+// Whether the bytes hold `text` at `at`; false when they are too short to.
+bool HasAt(std::string_view bytes, std::size_t at, std::string_view text) {
+  return bytes.size() >= at + text.size() && bytes.substr(at, text.size()) == text;
+}
+
 // What a file that is neither PNG nor JPEG seems to be, for the warning.
 const char* OtherFormat(std::string_view bytes) {
-  if (bytes.substr(0, 2) == "BM") return "a BMP picture";
-  if (bytes.substr(0, 4) == "GIF8") return "a GIF picture";
-  if (bytes.substr(0, 4) == "RIFF" && bytes.size() >= 12 && bytes.substr(8, 4) == "WEBP")
-    return "a WebP picture";
-  if (bytes.substr(0, 4) == std::string_view("II*\0", 4) ||
-      bytes.substr(0, 4) == std::string_view("MM\0*", 4))
-    return "a TIFF picture";
+  using namespace std::string_view_literals;
+  if (HasAt(bytes, 0, "BM")) return "a BMP picture";
+  if (HasAt(bytes, 0, "GIF8")) return "a GIF picture";
+  if (HasAt(bytes, 0, "RIFF") && HasAt(bytes, 8, "WEBP")) return "a WebP picture";
+  if (HasAt(bytes, 0, "II*\0"sv) || HasAt(bytes, 0, "MM\0*"sv)) return "a TIFF picture";
   return nullptr;
 }
 
@@ -80,7 +83,7 @@ std::optional<PictureHeader> ReadPictureHeader(std::string_view bytes, std::stri
   std::optional<PictureHeader> header;
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
     // The IHDR chunk comes first: its length (13), its type, then width and height.
-    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") {
+    if (bytes.size() < 24 || !HasAt(bytes, 12, "IHDR")) {
       error = "is a PNG file without its header chunk";
       return std::nullopt;
     }
