@@ -21,99 +21,86 @@ bool TakeFile(std::optional<fs::path>& into, const char* name, const std::string
 }
 
 const std::vector<Row>& PlayerOptionTable() {
-  static const std::vector<Row> table = {
-      {"--fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles it)",
-       [](PlayerOptions& o, const std::string&, std::string& error) {
-         if (o.fullScreen && !*o.fullScreen) {
-           error = "--fullscreen and --window cannot go together";
-           return false;
-         }
-         o.fullScreen = true;
-         return true;
-       }},
-      {"--window", nullptr, "start in a window",
-       [](PlayerOptions& o, const std::string&, std::string& error) {
-         if (o.fullScreen && *o.fullScreen) {
-           error = "--fullscreen and --window cannot go together";
-           return false;
-         }
-         o.fullScreen = false;
-         return true;
-       }},
-      {"--scale", "N", "the window's size: N times 640 x 480, N from 1 to 8",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         long long scale = 0;
-         if (!ParseWholeNumber(v, 1, kLargestWindowScale, scale)) {
-           error = "--scale takes a whole number from 1 to " + std::to_string(kLargestWindowScale) +
-                   ", not '" + v + "'";
-           return false;
-         }
-         o.scale = static_cast<int>(scale);
-         return true;
-       }},
-      {"--scaling", "MODE",
-       "how the frame fills the window: integer (whole multiples, the default), fit (the largest "
-       "4:3 size) or smooth (fit, blended)",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         o.scaling = WindowScalingNamed(v);
-         if (!o.scaling) error = "--scaling takes integer, fit or smooth, not '" + v + "'";
-         return o.scaling.has_value();
-       }},
-      {"--battle", "N", "test play: battle N starts at once",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         long long battle = 0;
-         if (!ParseWholeNumber(v, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max(), battle)) {
-           error = "--battle takes a battle number, not '" + v + "'";
-           return false;
-         }
-         o.battle = static_cast<std::int32_t>(battle);
-         return true;
-       }},
-      {"--record", "FILE", "write the play as an input script for tsumiki-run --input",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         return TakeFile(o.recordFile, "--record", v, error);
-       }},
-      {"--replay", "FILE", "play a recording (an input script) back in the window",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         return TakeFile(o.replayFile, "--replay", v, error);
-       }},
-      {"--trace", "FILE", "write one JSON line per frame, as tsumiki-run --trace does",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         return TakeFile(o.traceFile, "--trace", v, error);
-       }},
-      {"--timings", "FILE", "write one CSV row per frame: where its time went, in microseconds",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         return TakeFile(o.timingsFile, "--timings", v, error);
-       }},
-      {"--language", "CODE", "play the game in the translation CODE (also TSUMIKI_LANGUAGE)",
-       [](PlayerOptions& o, const std::string& v, std::string& error) {
-         if (v.empty()) {
-           error = "--language needs a language code, such as --language en";
-           return false;
-         }
-         o.language = v;
-         return true;
-       }},
-      {"--help", nullptr, "print this and exit",
-       [](PlayerOptions& o, const std::string&, std::string&) {
-         o.help = true;
-         return true;
-       },
-       true},
-      {"-h", nullptr, "the same as --help",
-       [](PlayerOptions& o, const std::string&, std::string&) {
-         o.help = true;
-         return true;
-       },
-       true},
-      {"--version", nullptr, "print the version and exit",
-       [](PlayerOptions& o, const std::string&, std::string&) {
-         o.version = true;
-         return true;
-       },
-       true},
-  };
+  static const std::vector<Row> table = [] {
+    std::vector<Row> rows = {
+        {"--fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles it)",
+         [](PlayerOptions& o, const std::string&, std::string& error) {
+           if (o.fullScreen && !*o.fullScreen) {
+             error = "--fullscreen and --window cannot go together";
+             return false;
+           }
+           o.fullScreen = true;
+           return true;
+         }},
+        {"--window", nullptr, "start in a window",
+         [](PlayerOptions& o, const std::string&, std::string& error) {
+           if (o.fullScreen && *o.fullScreen) {
+             error = "--fullscreen and --window cannot go together";
+             return false;
+           }
+           o.fullScreen = false;
+           return true;
+         }},
+        {"--scale", "N", "the window's size: N times 640 x 480, N from 1 to 8",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           long long scale = 0;
+           if (!ParseWholeNumber(v, 1, kLargestWindowScale, scale)) {
+             error = "--scale takes a whole number from 1 to " + std::to_string(kLargestWindowScale) +
+                     ", not '" + v + "'";
+             return false;
+           }
+           o.scale = static_cast<int>(scale);
+           return true;
+         }},
+        {"--scaling", "MODE",
+         "how the frame fills the window: integer (whole multiples, the default), fit (the largest "
+         "4:3 size) or smooth (fit, blended)",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           o.scaling = WindowScalingNamed(v);
+           if (!o.scaling) error = "--scaling takes integer, fit or smooth, not '" + v + "'";
+           return o.scaling.has_value();
+         }},
+        {"--battle", "N", "test play: battle N starts at once",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           long long battle = 0;
+           if (!ParseWholeNumber(v, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max(), battle)) {
+             error = "--battle takes a battle number, not '" + v + "'";
+             return false;
+           }
+           o.battle = static_cast<std::int32_t>(battle);
+           return true;
+         }},
+        {"--record", "FILE", "write the play as an input script for tsumiki-run --input",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           return TakeFile(o.recordFile, "--record", v, error);
+         }},
+        {"--replay", "FILE", "play a recording (an input script) back in the window",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           return TakeFile(o.replayFile, "--replay", v, error);
+         }},
+        {"--trace", "FILE", "write one JSON line per frame, as tsumiki-run --trace does",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           return TakeFile(o.traceFile, "--trace", v, error);
+         }},
+        {"--timings", "FILE", "write one CSV row per frame: where its time went, in microseconds",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           return TakeFile(o.timingsFile, "--timings", v, error);
+         }},
+        {"--language", "CODE", "play the game in the translation CODE (also TSUMIKI_LANGUAGE)",
+         [](PlayerOptions& o, const std::string& v, std::string& error) {
+           if (v.empty()) {
+             error = "--language needs a language code, such as --language en";
+             return false;
+           }
+           o.language = v;
+           return true;
+         }},
+    };
+    for (Row& row : HelpAndVersionRows<PlayerOptions>())
+      rows.push_back(std::move(row));
+    return rows;
+  }();
   return table;
 }
 

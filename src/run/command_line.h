@@ -20,6 +20,23 @@ struct OptionRow {
   bool repeatable = false;  // otherwise a second use is refused
 };
 
+// The rows every program ends its table with: --help, -h and --version, which set the options'
+// `help` and `version` flags.
+template <typename Options>
+std::vector<OptionRow<Options>> HelpAndVersionRows() {
+  auto flag = [](bool Options::*field) {
+    return [field](Options& o, const std::string&, std::string&) {
+      o.*field = true;
+      return true;
+    };
+  };
+  return {
+      {"--help", nullptr, "print this and exit", flag(&Options::help), true},
+      {"-h", nullptr, "the same as --help", flag(&Options::help), true},
+      {"--version", nullptr, "print the version and exit", flag(&Options::version), true},
+  };
+}
+
 template <typename Options>
 using PlainArgument = std::function<bool(Options&, const std::string&, std::string&)>;
 

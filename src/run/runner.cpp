@@ -33,83 +33,70 @@ std::optional<ShotRequest> ParseShot(const std::string& text) {
 
 const std::vector<OptionRow<RunnerOptions>>& RunnerOptionTable() {
   using Row = OptionRow<RunnerOptions>;
-  static const std::vector<Row> table = {
-      {"--game", "DIR", "the game folder (default: the working directory)",
-       [](RunnerOptions& o, const std::string& v, std::string&) {
-         o.gameFolder = v;
-         return true;
-       }},
-      {"--input", "FILE", "the input script (default: no key held)",
-       [](RunnerOptions& o, const std::string& v, std::string&) {
-         o.inputFile = fs::path(v);
-         return true;
-       }},
-      {"--frames", "N", "after N frames the window is taken as closed",
-       [](RunnerOptions& o, const std::string& v, std::string& error) {
-         long long frames = 0;
-         if (!ParseWholeNumber(v, 0, std::numeric_limits<std::int32_t>::max(), frames)) {
-           error = "--frames takes a frame count from 0 to 2147483647, not '" + v + "'";
-           return false;
-         }
-         o.frames = static_cast<int>(frames);
-         return true;
-       }},
-      {"--battle", "N", "battle N is queued before the first frame",
-       [](RunnerOptions& o, const std::string& v, std::string& error) {
-         long long battle = 0;
-         if (!ParseWholeNumber(v, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max(), battle)) {
-           error = "--battle takes a battle number, not '" + v + "'";
-           return false;
-         }
-         o.battle = static_cast<std::int32_t>(battle);
-         return true;
-       }},
-      {"--shot", "FRAME=FILE.png", "after that frame, the screen is saved (may be repeated)",
-       [](RunnerOptions& o, const std::string& v, std::string& error) {
-         std::optional<ShotRequest> shot = ParseShot(v);
-         if (!shot) {
-           error = "--shot takes FRAME=FILE.png with a frame from 1, not '" + v + "'";
-           return false;
-         }
-         o.shots.push_back(*shot);
-         return true;
-       },
-       true},
-      {"--trace", "FILE.jsonl", "one JSON object per frame",
-       [](RunnerOptions& o, const std::string& v, std::string&) {
-         o.traceFile = fs::path(v);
-         return true;
-       }},
-      {"--timings", "FILE.csv", "one CSV row a frame: where its time went, in microseconds",
-       [](RunnerOptions& o, const std::string& v, std::string&) {
-         o.timingsFile = fs::path(v);
-         return true;
-       }},
-      {"--language", "CODE", "plays the game in the translation of lang/CODE (default: TSUMIKI_LANGUAGE)",
-       [](RunnerOptions& o, const std::string& v, std::string&) {
-         o.language = v;
-         return true;
-       }},
-      {"--help", nullptr, "print this and exit",
-       [](RunnerOptions& o, const std::string&, std::string&) {
-         o.help = true;
-         return true;
-       },
-       true},
-      {"-h", nullptr, "the same as --help",
-       [](RunnerOptions& o, const std::string&, std::string&) {
-         o.help = true;
-         return true;
-       },
-       true},
-      {"--version", nullptr, "print the version and exit",
-       [](RunnerOptions& o, const std::string&, std::string&) {
-         o.version = true;
-         return true;
-       },
-       true},
-  };
+  static const std::vector<Row> table = [] {
+    std::vector<Row> rows = {
+        {"--game", "DIR", "the game folder (default: the working directory)",
+         [](RunnerOptions& o, const std::string& v, std::string&) {
+           o.gameFolder = v;
+           return true;
+         }},
+        {"--input", "FILE", "the input script (default: no key held)",
+         [](RunnerOptions& o, const std::string& v, std::string&) {
+           o.inputFile = fs::path(v);
+           return true;
+         }},
+        {"--frames", "N", "after N frames the window is taken as closed",
+         [](RunnerOptions& o, const std::string& v, std::string& error) {
+           long long frames = 0;
+           if (!ParseWholeNumber(v, 0, std::numeric_limits<std::int32_t>::max(), frames)) {
+             error = "--frames takes a frame count from 0 to 2147483647, not '" + v + "'";
+             return false;
+           }
+           o.frames = static_cast<int>(frames);
+           return true;
+         }},
+        {"--battle", "N", "battle N is queued before the first frame",
+         [](RunnerOptions& o, const std::string& v, std::string& error) {
+           long long battle = 0;
+           if (!ParseWholeNumber(v, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max(), battle)) {
+             error = "--battle takes a battle number, not '" + v + "'";
+             return false;
+           }
+           o.battle = static_cast<std::int32_t>(battle);
+           return true;
+         }},
+        {"--shot", "FRAME=FILE.png", "after that frame, the screen is saved (may be repeated)",
+         [](RunnerOptions& o, const std::string& v, std::string& error) {
+           std::optional<ShotRequest> shot = ParseShot(v);
+           if (!shot) {
+             error = "--shot takes FRAME=FILE.png with a frame from 1, not '" + v + "'";
+             return false;
+           }
+           o.shots.push_back(*shot);
+           return true;
+         },
+         true},
+        {"--trace", "FILE.jsonl", "one JSON object per frame",
+         [](RunnerOptions& o, const std::string& v, std::string&) {
+           o.traceFile = fs::path(v);
+           return true;
+         }},
+        {"--timings", "FILE.csv", "one CSV row a frame: where its time went, in microseconds",
+         [](RunnerOptions& o, const std::string& v, std::string&) {
+           o.timingsFile = fs::path(v);
+           return true;
+         }},
+        {"--language", "CODE", "plays the game in the translation of lang/CODE (default: TSUMIKI_LANGUAGE)",
+         [](RunnerOptions& o, const std::string& v, std::string&) {
+           o.language = v;
+           return true;
+         }},
+    };
+    for (Row& row : HelpAndVersionRows<RunnerOptions>())
+      rows.push_back(std::move(row));
+    return rows;
+  }();
   return table;
 }
 
