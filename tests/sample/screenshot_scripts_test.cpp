@@ -9,48 +9,13 @@
 
 #include "run/json_value.h"
 #include "run/run_process.h"
-#include "sample/sample_game.h"
+#include "sample/shot_script.h"
 #include "support/test_game.h"
 
 namespace fs = std::filesystem;
 
 namespace tsumiki::testing {
 namespace {
-
-struct ShotScript {
-  std::string battle;
-  std::string progress;
-  long shot = 0;
-  long frames = 0;
-};
-
-// Reads the "# battle:", "# progress:" and "# shot:" settings and counts the frames.
-ShotScript ReadShotScript(const fs::path& file) {
-  ShotScript script;
-  std::ifstream in(file);
-  std::string line;
-  bool shotGiven = false;
-  while (std::getline(in, line)) {
-    auto setting = [&](const std::string& name) -> std::optional<std::string> {
-      std::string prefix = "# " + name + ":";
-      if (line.rfind(prefix, 0) != 0) return std::nullopt;
-      std::string value = line.substr(prefix.size());
-      value.erase(0, value.find_first_not_of(' '));
-      return value;
-    };
-    if (auto v = setting("battle")) script.battle = *v;
-    if (auto v = setting("progress")) script.progress = *v;
-    if (auto v = setting("shot")) {
-      script.shot = std::stol(*v);
-      shotGiven = true;
-    }
-    if (line.empty() || line[0] == '#') continue;
-    script.frames += std::stol(line);
-  }
-  if (!shotGiven) script.shot = script.frames;
-  if (script.shot < 0) script.shot = script.frames + script.shot + 1;
-  return script;
-}
 
 JsonValue TraceLineOf(const fs::path& trace, long frame) {
   std::ifstream in(trace, std::ios::binary);
@@ -104,30 +69,12 @@ TEST(ScreenshotScripts, EachKeepsTheMomentItIsNamedAfter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path file = fs::path(TSUMIKI_SOURCE_DIR) / "tools" / "screenshots" / (std::string(c.name) + ".txt");
-    ASSERT_TRUE(fs::exists(file));
-    ShotScript script = ReadShotScript(file);
+    ShotScript script = ReadShotScript(c.name);
+    ASSERT_TRUE(fs::exists(script.file));
     TempGameFolder folder;
-    CopySampleGame(folder.Path());
-    std::istringstream won(script.progress);
-    std::vector<int> numbers;
-    for (int n; won >> n;)
-      numbers.push_back(n);
-    std::ofstream progress(folder.Path() / "data" / "clearstage.txt", std::ios::trunc);
-    progress << numbers.size() << "\n";
-    for (int n : numbers)
-      progress << n << "\n";
-    progress.close();
-    std::vector<std::string> arguments = {"--game",  folder.Path().string(),
-                                          "--input", file.string(),
-                                          "--trace", (folder.Path() / "trace.jsonl").string()};
-    if (!script.battle.empty()) {
-      arguments.push_back("--battle");
-      arguments.push_back(script.battle);
-    }
-    ProcessResult result = RunProgram(TSUMIKI_RUN_BINARY, arguments, folder.Path() / "errors.txt");
-    ASSERT_EQ(result.exitCode, 0) << result.errors;
-    JsonValue line = TraceLineOf(folder.Path() / "trace.jsonl", script.shot);
+    ShotRun run = RunShotScript(script, folder.Path(), false);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.errors;
+    JsonValue line = TraceLineOf(run.trace, script.shot);
     ASSERT_EQ(line["frame"].number, static_cast<double>(script.shot));
     c.check(line);
   }
