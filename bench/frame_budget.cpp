@@ -310,7 +310,13 @@ bool Journey(bool window) {
   PushEvent(*sample.game, kStartBattle, battle.battle);
   // A window shows the first 600 frames of the battle; the whole of it would take a minute.
   std::size_t frames = window ? std::min<std::size_t>(600, battle.keys.size()) : battle.keys.size();
-  return sample.RunFrames(frames) && sample.game->gameState == GameState::Battle;
+  // The battle is won before the script's last frames, which then walk the field again.
+  bool battled = false;
+  for (std::size_t f = 0; f < frames; ++f) {
+    if (!sample.RunFrames(1)) return false;
+    battled = battled || sample.game->gameState == GameState::Battle;
+  }
+  return battled;
 }
 
 constexpr const char* kJourneyChild = "--journey-child";

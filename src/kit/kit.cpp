@@ -124,20 +124,22 @@ struct Kit::Impl {
   struct sigaction oldHangUp {};
   struct sigaction oldPipe {};
 
-  // A handle's slot with its picture decoded; nothing for -1, unknown handles and failed decodes.
-  ImageSlot* Slot(int handle) {
+  // A handle's slot, its picture not asked for; nothing for -1 and unknown handles.
+  ImageSlot* Known(int handle) {
     auto it = images.find(handle);
-    if (it == images.end()) return nullptr;
-    ImageSlot& slot = it->second;
-    if (slot.pending) {
-      slot.surface = pictures->Acquire(*slot.pending);
-      // A sub-image keeps its own rectangle; a loaded file is as large as its picture.
-      if (slot.surface && slot.width == 0) {
-        slot.width = slot.surface->width;
-        slot.height = slot.surface->height;
-      }
+    return it == images.end() ? nullptr : &it->second;
+  }
+
+  // A handle's slot with its picture decoded, down to row `rows` of the slot at least (opaque:
+  // for a draw that leaves the alpha out); nothing for -1, unknown handles and failed decodes.
+  ImageSlot* Slot(int handle, int rows = kit::kAllRows, bool opaque = false) {
+    ImageSlot* slot = Known(handle);
+    if (!slot) return nullptr;
+    if (slot->pending) {
+      int needed = slot->y + std::clamp(rows, 1, kit::kAllRows);
+      slot->surface = pictures->Acquire(*slot->pending, needed, opaque);
     }
-    return slot.surface ? &slot : nullptr;
+    return slot->surface ? slot : nullptr;
   }
 
   // The part of the back buffer a draw will cover with opaque pixels, right and bottom exclusive.
@@ -208,7 +210,11 @@ struct Kit::Impl {
 
   int Draw(int image, const kit::DrawCall& call) {
     if (!started) return -1;
-    ImageSlot* slot = Slot(image);
+    ImageSlot* known = Known(image);
+    if (!known) return -1;
+    // The rows the draw reads: a frame of a sheet waits only for its own rows to be decoded.
+    int rows = std::clamp(call.sourceY + call.sourceHeight, 0, known->height);
+    ImageSlot* slot = Slot(image, rows, !call.transparent);
     if (!slot) return -1;
     Surface* to = Target();
     // A picture drawn into itself would read what it is writing.
@@ -444,6 +450,7 @@ int Kit::LoadImageFile(std::string_view path, int) {
   std::shared_ptr<kit::Picture> picture = d.pictures->Find(path);
   if (!picture) return -1;
   ImageSlot slot;
+  d.pictures->Size(*picture, slot.width, slot.height);
   slot.pending = std::move(picture);
   return d.AddImage(std::move(slot));
 }
@@ -527,7 +534,7 @@ int Kit::ClearDrawTarget() {
 }
 
 int Kit::DrawImage(int x, int y, int image, int transparent) {
-  ImageSlot* slot = impl_->Slot(image);
+  ImageSlot* slot = impl_->Known(image);
   if (!slot) return -1;
   kit::DrawCall call{0, 0, slot->width, slot->height, x, y, slot->width, slot->height, transparent != 0};
   return impl_->Draw(image, call);
@@ -542,7 +549,7 @@ int Kit::DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int 
 }
 
 int Kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
-  ImageSlot* slot = impl_->Slot(image);
+  ImageSlot* slot = impl_->Known(image);
   if (!slot) return -1;
   kit::DrawCall call{0, 0, slot->width, slot->height, x1, y1, x2 - x1, y2 - y1, transparent != 0};
   return impl_->Draw(image, call);

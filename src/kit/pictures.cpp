@@ -4,11 +4,15 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <png.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -20,17 +24,25 @@ namespace tsumiki::kit {
 
 enum class DecodeState { Queued, Decoding, Ready };
 
+class PictureDecoder;
+
 struct Picture {
   std::string relative;                     // the file beneath the game folder, as on disk
   PictureHeader header;                     // read by Find: what a decode will hold
-  DecodeState state = DecodeState::Queued;  // guarded by the cache's mutex
+  DecodeState state = DecodeState::Queued;  // guarded by the cache's mutex (as is all below)
   bool ahead = true;                        // queued by a preload, not yet asked for by the game
   bool warned = false;                      // game thread only
   std::string firstName;                    // game thread only: the name its warning gives
-  std::shared_ptr<Surface> surface;         // guarded by the cache's mutex
-  std::size_t heldBytes = 0;                // of surface
-  std::uint64_t lastUse = 0;                // the cache's use clock when it was last drawn
-  std::string error;
+  std::shared_ptr<Surface> surface;         // rows [0, rowsDone) final, the rest still to come
+  int rowsDone = 0;
+  // A decode stopped part of the way, resumed by whichever thread next needs more rows.
+  std::unique_ptr<PictureDecoder> decoder;
+  bool wanted = false;         // the game thread waits for rows: a worker hands the decode over
+  bool keepStraight = false;   // once drawn opaque, the straight colours are kept beside the pixels
+  bool colorsChanged = false;  // premultiplying changed colours that no straight copy keeps
+  std::size_t heldBytes = 0;   // of surface
+  std::uint64_t lastUse = 0;   // the cache's use clock when it was last drawn
+  std::string error;           // set when the decode stopped at row rowsDone for good
 };
 
 namespace {
@@ -149,34 +161,264 @@ std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader&
   return surface;
 }
 
-}  // namespace
-
-std::shared_ptr<Surface> DecodePicture(std::string_view bytes, std::string& error) {
-  std::optional<PictureHeader> header = ReadPictureHeader(bytes.substr(0, kHeaderSearchBytes), error);
-  if (!header) return nullptr;
-  std::shared_ptr<Surface> surface = header->format == PictureFormat::Png ? DecodePng(bytes, *header, error)
-                                                                          : DecodeJpeg(bytes, *header, error);
-  if (!surface) return nullptr;
+// Premultiplies a row of decoded pixels in place, while it is still in the cache, and says what
+// it found: a pixel not opaque, and a colour that premultiplying changed (which an opaque draw
+// must not show changed). A wholly clear pixel is the common case of an effect sheet.
+struct RowFindings {
   bool anyTransparent = false;
   bool colorsChange = false;
+};
+
+void PremultiplyRow(std::uint32_t* row, std::size_t count, RowFindings& found) {
+  for (std::size_t x = 0; x < count; ++x) {
+    std::uint32_t p = row[x];
+    if ((p >> 24) == 0xFF) continue;
+    found.anyTransparent = true;
+    std::uint32_t q = p < 0x01000000u ? 0u : Premultiply(p);
+    if (((q ^ p) & 0x00FFFFFFu) != 0) found.colorsChange = true;
+    row[x] = q;
+  }
+}
+
+// A picture decoded whole: premultiplied where it has transparency, with its straight colours
+// beside when asked and premultiplying changed any.
+std::shared_ptr<Surface> DecodeWhole(std::string_view bytes, const PictureHeader& header, bool keepStraight,
+                                     bool& colorsChanged, std::string& error) {
+  std::shared_ptr<Surface> surface = header.format == PictureFormat::Png ? DecodePng(bytes, header, error)
+                                                                         : DecodeJpeg(bytes, header, error);
+  colorsChanged = false;
+  if (!surface) return nullptr;
+  bool anyTransparent = false;
   for (std::uint32_t p : surface->pixels) {
     if ((p >> 24) == 0xFF) continue;
     anyTransparent = true;
     if (((Premultiply(p) ^ p) & 0x00FFFFFFu) != 0) {
-      colorsChange = true;
+      colorsChanged = true;
       break;
     }
   }
   // A picture drawn opaque shows the colours it was made with, also under its clear pixels (the soft
   // corners of a window picture); blends take the premultiplied pixels. Both are made here, on the
   // worker, so that neither kind of draw waits for a conversion.
-  if (colorsChange) surface->straight = surface->pixels;
-  if (anyTransparent)
-    for (std::uint32_t& p : surface->pixels)
-      p = Premultiply(p);
+  if (colorsChanged && keepStraight) {
+    surface->straight = surface->pixels;
+    colorsChanged = false;
+  }
+  if (anyTransparent) {
+    RowFindings ignored;
+    PremultiplyRow(surface->pixels.data(), surface->pixels.size(), ignored);
+  }
   // A picture whose every pixel is opaque is drawn as one without alpha: the copy path is faster.
   surface->alpha = anyTransparent;
   return surface;
+}
+
+// Sheets at least this many rows tall are decoded a band of rows at a time: a draw of one frame
+// of a tall strip of frames waits only for the rows down to that frame.
+constexpr int kBandedRows = 2 * 480;
+constexpr int kBandRows = 32;
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The CRC-32 of PNG chunks, a byte at a time.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k)
+      c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t Crc32(const unsigned char* data, std::size_t count) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < count; ++i)
+    c = kCrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// Whether every chunk's checksum holds, so that no row of a damaged file is shown before the
+// damage is found at the end of its chunk.
+bool ChunksIntact(std::string_view bytes) {
+  auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    std::uint32_t length = BigEndian32(data + at);
+    if (length > bytes.size() - at - 12) return false;
+    if (Crc32(data + at + 4, length + 4) != BigEndian32(data + at + 8 + length)) return false;
+    bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+    at += 12 + length;
+    if (end) return true;
+  }
+  return false;
+}
+
+struct MemoryReader {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (count > reader->bytes.size() - reader->at) png_error(png, "the file ends inside its pixels");
+  std::memcpy(out, reader->bytes.data() + reader->at, count);
+  reader->at += count;
+}
+
+struct PngFailure {
+  char message[160];
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+// One picture's decode, resumable: rows [0, Rows()) of Surface() are final. A tall PNG of 8-bit
+// RGB or RGBA rows, not interlaced and without a gamma of its own, is read through libpng's row
+// reader a band at a time (such a file gives the same pixels there as through the whole-picture
+// reader, whose colour handling only differs for other kinds); every other picture is decoded
+// whole by the first call.
+class PictureDecoder {
+ public:
+  PictureDecoder(std::string fileBytes, const PictureHeader& header, bool keepStraight)
+      : bytes_(std::move(fileBytes)), header_(header), keepStraight_(keepStraight) {}
+  ~PictureDecoder() {
+    if (png_) png_destroy_read_struct(&png_, &info_, nullptr);
+  }
+  PictureDecoder(const PictureDecoder&) = delete;
+  PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+  // Decodes at least the rows up to `until`. Once Done, Error says why any row is missing (the
+  // rows decoded before it stay final).
+  void Decode(int until) {
+    if (Done()) return;
+    if (!started_) {
+      started_ = true;
+      banded_ = OpenBanded();
+      if (!banded_) {
+        if (!error_.empty()) return;
+        surface_ = DecodeWhole(bytes_, header_, keepStraight_, colorsChanged_, error_);
+        rows_ = surface_ ? surface_->height : 0;
+        Finish();
+        return;
+      }
+    }
+    int last = std::min(until, surface_->height);
+    if (!ReadRows(last)) {
+      error_ = std::string("cannot be decoded: ") + failure_.message;
+      Finish();
+      return;
+    }
+    if (rows_ == surface_->height) {
+      if (setjmp(png_jmpbuf(png_)) == 0) png_read_end(png_, nullptr);
+      Finish();
+    }
+  }
+  bool Done() const { return finished_; }
+  int Rows() const { return rows_; }
+  const std::shared_ptr<Surface>& SurfaceMade() const { return surface_; }
+  const std::string& Error() const { return error_; }
+  bool ColorsChanged() const { return colorsChanged_; }
+
+ private:
+  // Sets up the row reader; false (error empty) when the picture is decoded whole instead.
+  bool OpenBanded() {
+    if (header_.format != PictureFormat::Png || static_cast<int>(header_.height) < kBandedRows) return false;
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, OnPngError, OnPngWarning);
+    if (!png_) return false;
+    info_ = png_create_info_struct(png_);
+    if (!info_ || !ChunksIntact(bytes_)) return false;
+    reader_.bytes = bytes_;
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_set_read_fn(png_, &reader_, ReadFromMemory);
+    png_read_info(png_, info_);
+    int type = png_get_color_type(png_, info_);
+    double gamma = 0;
+    if (png_get_bit_depth(png_, info_) != 8 || png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE ||
+        (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_valid(png_, info_, PNG_INFO_tRNS) || png_get_gAMA(png_, info_, &gamma) ||
+        png_get_image_width(png_, info_) != header_.width ||
+        png_get_image_height(png_, info_) != header_.height)
+      return false;
+    png_set_bgr(png_);
+    if (type == PNG_COLOR_TYPE_RGB) png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png_, info_);
+    // Alpha as the file declares it: whether any pixel is clear is known only at the last row, and
+    // a draw of the rows before must not depend on how far the decode has got.
+    bool withAlpha = type == PNG_COLOR_TYPE_RGB_ALPHA;
+    surface_ = std::make_shared<Surface>(static_cast<int>(header_.width), static_cast<int>(header_.height),
+                                         withAlpha);
+    if (withAlpha && keepStraight_) surface_->straight.resize(surface_->pixels.size());
+    return true;
+  }
+
+  // Rows up to `last`, premultiplied as they come; false when libpng stops.
+  bool ReadRows(int last) {
+    if (setjmp(png_jmpbuf(png_))) return false;
+    auto width = static_cast<std::size_t>(surface_->width);
+    for (; rows_ < last; ++rows_) {
+      std::uint32_t* row = surface_->pixels.data() + static_cast<std::size_t>(rows_) * width;
+      png_read_row(png_, reinterpret_cast<png_bytep>(row), nullptr);
+      if (!surface_->alpha) continue;
+      if (!surface_->straight.empty())
+        std::memcpy(surface_->straight.data() + static_cast<std::size_t>(rows_) * width, row, width * 4);
+      RowFindings found;
+      PremultiplyRow(row, width, found);
+      colorsChanged_ = colorsChanged_ || (found.colorsChange && surface_->straight.empty());
+      anyChanged_ = anyChanged_ || found.colorsChange;
+    }
+    return true;
+  }
+
+  void Finish() {
+    finished_ = true;
+    // A straight copy that no colour needed is let go.
+    if (banded_ && surface_ && !anyChanged_ && !surface_->straight.empty()) {
+      surface_->straight.clear();
+      surface_->straight.shrink_to_fit();
+    }
+    if (png_) png_destroy_read_struct(&png_, &info_, nullptr);
+    png_ = nullptr;
+    info_ = nullptr;
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+  }
+
+  std::string bytes_;
+  PictureHeader header_;
+  bool keepStraight_;
+  bool started_ = false;
+  bool banded_ = false;
+  bool finished_ = false;
+  bool colorsChanged_ = false;
+  bool anyChanged_ = false;
+  int rows_ = 0;
+  std::string error_;
+  std::shared_ptr<Surface> surface_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  MemoryReader reader_;
+  PngFailure failure_{};
+};
+
+std::shared_ptr<Surface> DecodePicture(std::string_view bytes, std::string& error) {
+  std::optional<PictureHeader> header = ReadPictureHeader(bytes.substr(0, kHeaderSearchBytes), error);
+  if (!header) return nullptr;
+  PictureDecoder decoder{std::string(bytes), *header, true};
+  decoder.Decode(static_cast<int>(header->height));
+  error = decoder.Error();
+  if (decoder.Rows() < static_cast<int>(header->height)) return nullptr;
+  return decoder.SurfaceMade();
 }
 
 bool LooksLikeWholePicture(std::string_view bytes, std::string& error) {
@@ -207,7 +449,13 @@ bool LooksLikeWholePicture(std::string_view bytes, std::string& error) {
 
 PictureCache::PictureCache(const GameRoot& root, bool decodeAhead, std::size_t budgetBytes)
     : root_(root), decodeAhead_(decodeAhead), budgetBytes_(budgetBytes) {
+  // Half the cores this process may run on (taskset and container limits count, not the machine's).
   unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
   unsigned count = std::clamp(cores / 2, 1u, 4u);
 #ifdef __EMSCRIPTEN__
   // The web build has no threads: every picture is decoded on the game thread when first drawn.
@@ -242,32 +490,75 @@ std::shared_ptr<Picture> PictureCache::Entry(const std::string& relative) {
   return picture;
 }
 
-void PictureCache::Decode(Picture& picture, std::unique_lock<std::mutex>& lock) {
+// Decodes the picture's rows up to `until` on this thread, the mutex let go meanwhile. A worker
+// stops at the end of a band when the game thread waits for the picture, which then goes on from
+// there itself rather than wait for a worker that shares its core with others.
+void PictureCache::Decode(Picture& picture, int until, bool worker, std::unique_lock<std::mutex>& lock) {
   picture.state = DecodeState::Decoding;
-  std::size_t expected = ExpectedBytes(picture.header);
-  decodingBytes_ += expected;
-  lock.unlock();
-  std::string error;
-  std::string bytes;
-  std::shared_ptr<Surface> surface;
-  if (!ReadBeneath(root_, picture.relative, 0, kMaxPictureFileBytes, bytes)) {
-    error = "cannot be read";
-  } else {
-    surface = DecodePicture(bytes, error);
+  if (!picture.decoder) {
+    // What it will hold is counted from the start, so that the workers keep within the budget.
+    picture.heldBytes = ExpectedBytes(picture.header) * (picture.keepStraight ? 2 : 1);
+    heldBytes_ += picture.heldBytes;
+    lock.unlock();
+    std::string bytes;
+    bool read = ReadBeneath(root_, picture.relative, 0, kMaxPictureFileBytes, bytes);
+    auto decoder = std::make_unique<PictureDecoder>(std::move(bytes), picture.header, picture.keepStraight);
+    lock.lock();
+    picture.decoder = std::move(decoder);
+    if (!read) {
+      Settle(picture, "cannot be read");
+      return;
+    }
   }
-  bytes.clear();
-  bytes.shrink_to_fit();
-  lock.lock();
-  decodingBytes_ -= expected;
-  picture.surface = std::move(surface);
+  PictureDecoder& decoder = *picture.decoder;
+  for (;;) {
+    int target = worker ? std::min(until, picture.rowsDone + kBandRows) : until;
+    lock.unlock();
+    decoder.Decode(target);
+    lock.lock();
+    picture.surface = decoder.SurfaceMade();
+    picture.rowsDone = decoder.Rows();
+    if (decoder.Done()) {
+      Settle(picture, decoder.Error());
+      return;
+    }
+    decoded_.notify_all();
+    if (picture.rowsDone >= until || (worker && (picture.wanted || stopping_))) break;
+  }
+  picture.state = DecodeState::Queued;
+  decoded_.notify_all();
+}
+
+// A decode come to its end: the pixels held as they are, and the decoder let go.
+void PictureCache::Settle(Picture& picture, std::string error) {
+  picture.colorsChanged = picture.decoder && picture.decoder->ColorsChanged();
+  picture.decoder.reset();
   picture.error = std::move(error);
+  if (picture.rowsDone == 0) picture.surface.reset();
+  heldBytes_ -= picture.heldBytes;
   picture.heldBytes = picture.surface ? SurfaceBytes(*picture.surface) : 0;
   heldBytes_ += picture.heldBytes;
   picture.state = DecodeState::Ready;
   decoded_.notify_all();
 }
 
+// Lets go of a picture's pixels and of a decode part of the way; it is decoded again when needed.
+void PictureCache::Release(Picture& picture) {
+  heldBytes_ -= picture.heldBytes;
+  picture.heldBytes = 0;
+  picture.surface.reset();
+  picture.decoder.reset();
+  picture.rowsDone = 0;
+  picture.error.clear();
+  picture.state = DecodeState::Queued;
+}
+
 void PictureCache::Work() {
+#ifdef __linux__
+  // Decoding ahead yields to the game thread where they share a core: a frame never waits for a
+  // picture it does not draw. (Linux gives each thread a niceness of its own.)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
     if (queue_.empty()) {
@@ -276,11 +567,11 @@ void PictureCache::Work() {
     }
     std::shared_ptr<Picture> picture = std::move(queue_.front());
     queue_.pop_front();
-    if (picture->state != DecodeState::Queued) continue;
+    if (picture->state != DecodeState::Queued || picture->wanted) continue;
     // Without room in the budget a picture waits to be drawn: the game thread then makes room by
     // letting go of others first, which a worker cannot know how to do.
-    if (heldBytes_ + decodingBytes_ + ExpectedBytes(picture->header) > budgetBytes_) continue;
-    Decode(*picture, lock);
+    if (!picture->decoder && heldBytes_ + ExpectedBytes(picture->header) > budgetBytes_) continue;
+    Decode(*picture, static_cast<int>(picture->header.height), true, lock);
   }
   lock.unlock();
   // SDL keeps the error text of each thread it has seen; a thread it did not start must free it.
@@ -362,18 +653,37 @@ void PictureCache::Preload(std::string_view gameName) {
   }
 }
 
-std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture) {
+std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture, int rows, bool opaque) {
   std::unique_lock<std::mutex> lock(mutex_);
   picture.lastUse = ++useClock_;
   picture.ahead = false;
-  if (picture.state == DecodeState::Queued) {
-    // Room is made first, so that the new picture and those held stay within the budget together.
-    Trim(picture, ExpectedBytes(picture.header));
-    Decode(picture, lock);
-  } else {
-    decoded_.wait(lock, [&picture] { return picture.state == DecodeState::Ready; });
+  rows = std::clamp(rows, 1, static_cast<int>(picture.header.height));
+  if (opaque && !picture.keepStraight) {
+    // Drawn opaque for the first time: the straight colours that premultiplying changed are
+    // needed, and come from a decode again (blends alone never need them).
+    picture.keepStraight = true;
+    picture.wanted = true;
+    decoded_.wait(lock, [&picture] { return picture.state != DecodeState::Decoding; });
+    bool partAlpha = picture.surface && picture.surface->alpha && picture.surface->straight.empty();
+    if (partAlpha && (picture.state != DecodeState::Ready || picture.colorsChanged)) Release(picture);
   }
-  std::shared_ptr<Surface> surface = picture.surface;
+  while (picture.state != DecodeState::Ready && picture.rowsDone < rows) {
+    if (picture.state == DecodeState::Decoding) {
+      picture.wanted = true;
+      decoded_.wait(lock);
+      continue;
+    }
+    // Room is made first, so that the new picture and those held stay within the budget together.
+    if (!picture.decoder) Trim(picture, ExpectedBytes(picture.header) * (picture.keepStraight ? 2 : 1));
+    Decode(picture, rows, false, lock);
+  }
+  picture.wanted = false;
+  // The rest of a sheet decoded part of the way is left to a worker.
+  if (picture.state == DecodeState::Queued && picture.decoder && !workers_.empty()) {
+    queue_.push_back(byFile_.at(picture.relative));
+    wake_.notify_one();
+  }
+  std::shared_ptr<Surface> surface = picture.rowsDone >= rows ? picture.surface : nullptr;
   if (!surface && !picture.warned) {
     picture.warned = true;
     PrintWarning(picture.firstName + ": " + picture.error);
@@ -382,20 +692,23 @@ std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture) {
   return surface;
 }
 
-// Lets go of the pictures drawn least recently until the budget holds, never the one just drawn. A
-// picture let go is decoded again, on the game thread, when it is next drawn.
+void PictureCache::Size(const Picture& picture, int& width, int& height) const {
+  width = static_cast<int>(picture.header.width);
+  height = static_cast<int>(picture.header.height);
+}
+
+// Lets go of the pictures drawn least recently until the budget holds, never the one just drawn
+// nor one a worker is decoding. A picture let go is decoded again, on the game thread, when it is
+// next drawn.
 void PictureCache::Trim(const Picture& keep, std::size_t room) {
   while (heldBytes_ + std::min(room, budgetBytes_) > budgetBytes_) {
     Picture* oldest = nullptr;
     for (auto& [relative, picture] : byFile_) {
-      if (picture.get() == &keep || picture->state != DecodeState::Ready || !picture->surface) continue;
+      if (picture.get() == &keep || picture->state == DecodeState::Decoding || !picture->surface) continue;
       if (!oldest || picture->lastUse < oldest->lastUse) oldest = picture.get();
     }
     if (!oldest) return;
-    heldBytes_ -= oldest->heldBytes;
-    oldest->heldBytes = 0;
-    oldest->surface.reset();
-    oldest->state = DecodeState::Queued;
+    Release(*oldest);
   }
 }
 

@@ -35,6 +35,7 @@ struct Picture;
 // Picture files larger than this are refused unread: a 4096 x 4096 picture takes far less.
 constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
 constexpr std::size_t kDefaultPictureBudgetBytes = 256u << 20;
+constexpr int kAllRows = 1 << 30;
 
 class PictureCache {
  public:
@@ -50,9 +51,13 @@ class PictureCache {
   // Find, and a decode on a worker ahead of the first draw, when the cache decodes ahead.
   void Preload(std::string_view gameName);
   // The decoded pixels, decoding or waiting for them if need be; nothing when the decode failed
-  // (warned once). Marks the picture as drawn now, and lets go of the least recently drawn others
-  // while the budget is exceeded. The caller lets go of the surface before the next frame.
-  std::shared_ptr<Surface> Acquire(Picture& picture);
+  // (warned once). Only the first `rows` rows are sure to be decoded: a draw of the top frame of
+  // a tall sheet waits for no more. `opaque`: for a draw that shows the picture's colours with
+  // the alpha left out. Marks the picture as drawn now, and lets go of the least recently drawn
+  // others while the budget is exceeded. The caller lets go of the surface before the next frame.
+  std::shared_ptr<Surface> Acquire(Picture& picture, int rows = kAllRows, bool opaque = false);
+  // The size its header gives, which a decode that succeeds has.
+  void Size(const Picture& picture, int& width, int& height) const;
 
   // Decoded bytes held now, for the tests.
   std::size_t HeldBytes();
@@ -63,7 +68,9 @@ class PictureCache {
  private:
   void Work();
   std::shared_ptr<Picture> Entry(const std::string& relative);
-  void Decode(Picture& picture, std::unique_lock<std::mutex>& lock);
+  void Decode(Picture& picture, int until, bool worker, std::unique_lock<std::mutex>& lock);
+  void Settle(Picture& picture, std::string error);
+  void Release(Picture& picture);
   void Trim(const Picture& keep, std::size_t room);
 
   const GameRoot& root_;
@@ -76,8 +83,7 @@ class PictureCache {
   std::condition_variable decoded_;
   std::unordered_map<std::string, std::shared_ptr<Picture>> byFile_;
   std::deque<std::shared_ptr<Picture>> queue_;
-  std::size_t heldBytes_ = 0;      // decoded pictures held
-  std::size_t decodingBytes_ = 0;  // what the decodes under way will hold, by their headers
+  std::size_t heldBytes_ = 0;  // decoded pictures held, and what the decodes under way will hold
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
