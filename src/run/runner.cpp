@@ -131,63 +131,142 @@ std::optional<RunnerOptions> ParseRunnerArguments(const std::vector<std::string>
   return options;
 }
 
+namespace {
+
+// The input script of the run: empty without --input, nothing (and a line on errors) when the
+// file cannot be read or parsed.
+std::optional<InputScript> ReadRunScript(const RunnerOptions& options, std::ostream& errors) {
+  if (!options.inputFile) return InputScript{};
+  std::ifstream in(*options.inputFile, std::ios::binary);
+  if (!in) {
+    errors << "tsumiki-run: " << options.inputFile->string() << ": cannot be read\n";
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ScriptError error;
+  std::optional<InputScript> parsed = ParseInputScript(text, error);
+  if (!parsed) {
+    errors << "tsumiki-run: " << options.inputFile->string() << ":" << error.line << ": " << error.reason
+           << "\n";
+  }
+  return parsed;
+}
+
+bool ShotsWithinRun(const RunnerOptions& options, int lastFrame, std::ostream& errors) {
+  for (const ShotRequest& shot : options.shots) {
+    if (shot.frame > lastFrame) {
+      errors << "tsumiki-run: --shot " << shot.frame << "=" << shot.file.string()
+             << " is past the last frame " << lastFrame << " of the run\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// What a run writes besides the game's own files, and how many writes of it failed.
+struct RunOutputs {
+  std::ofstream trace;
+  FrameTimingsFile timings;
+  int problems = 0;
+};
+
+// Opens the trace and timings files asked for; false (and a line on errors) when one cannot be.
+bool OpenRunOutputs(const RunnerOptions& options, RunOutputs& outputs, std::ostream& errors) {
+  if (options.traceFile) {
+    outputs.trace.open(*options.traceFile, std::ios::binary | std::ios::trunc);
+    if (!outputs.trace) {
+      errors << "tsumiki-run: " << options.traceFile->string() << ": cannot be written\n";
+      return false;
+    }
+  }
+  if (options.timingsFile) {
+    std::string why;
+    if (!outputs.timings.Open(*options.timingsFile, why)) {
+      errors << "tsumiki-run: " << why << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The frame's timings row, trace line and screenshots, in that order.
+void WriteFrameOutputs(const RunnerOptions& options, Kit& kit, const Game& game, const InputScript& script,
+                       int frame, const FrameResult& result, RunOutputs& outputs, std::ostream& errors) {
+  outputs.timings.Write(frame, game.gameState, result.times);
+  // The frame that meets Escape gets its line too (drawn false, the keys that ended the run):
+  // the trace then says why it stops.
+  if (outputs.trace.is_open()) {
+    TraceFrame line{frame, result.Drawn(), script.KeyNamesFor(frame)};
+    // Flushed line by line: a run that crashes still leaves every frame before the crash.
+    outputs.trace << TraceLine(game, line) << '\n' << std::flush;
+  }
+  for (const ShotRequest& shot : options.shots) {
+    if (shot.frame != frame) continue;
+    if (!kit.SaveScreenshot(shot.file)) {
+      errors << "tsumiki-run: " << shot.file.string() << ": the screenshot of frame " << frame
+             << " cannot be written\n";
+      ++outputs.problems;
+    }
+  }
+}
+
+// Names the screenshots the run ended too early for, and closes the timings and trace files.
+void FinishRunOutputs(const RunnerOptions& options, int framesRun, RunOutputs& outputs,
+                      std::ostream& errors) {
+  for (const ShotRequest& shot : options.shots) {
+    if (shot.frame > framesRun) {
+      errors << "tsumiki-run: --shot " << shot.frame << "=" << shot.file.string()
+             << ": the game ended after frame " << framesRun << "\n";
+      ++outputs.problems;
+    }
+  }
+  if (!outputs.timings.Close()) {
+    errors << "tsumiki-run: " << options.timingsFile->string() << ": cannot be written\n";
+    ++outputs.problems;
+  }
+  if (outputs.trace.is_open()) {
+    outputs.trace.flush();
+    if (!outputs.trace) {
+      errors << "tsumiki-run: " << options.traceFile->string() << ": cannot be written\n";
+      ++outputs.problems;
+    }
+  }
+}
+
+// Frames 1 to lastFrame, or until the game quits; the number of the last frame run.
+int PlayFrames(const RunnerOptions& options, Kit& kit, Game& game, const InputScript& script, int lastFrame,
+               RunOutputs& outputs, std::ostream& errors) {
+  int framesRun = 0;
+  for (int frame = 1; frame <= lastFrame; ++frame) {
+    FrameResult result = RunFrame(game);
+    framesRun = frame;
+    WriteFrameOutputs(options, kit, game, script, frame, result, outputs, errors);
+    // Tested before the increment: the last frame may be 2147483647 itself.
+    if (result.Quits() || frame == lastFrame) break;
+  }
+  return framesRun;
+}
+
+}  // namespace
+
 int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
   std::error_code ec;
   if (!fs::is_directory(options.gameFolder, ec)) {
     errors << "tsumiki-run: " << options.gameFolder.string() << ": not a folder\n";
     return kRunnerUsageError;
   }
-
-  InputScript script;
-  if (options.inputFile) {
-    std::ifstream in(*options.inputFile, std::ios::binary);
-    if (!in) {
-      errors << "tsumiki-run: " << options.inputFile->string() << ": cannot be read\n";
-      return kRunnerUsageError;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ScriptError error;
-    std::optional<InputScript> parsed = ParseInputScript(text, error);
-    if (!parsed) {
-      errors << "tsumiki-run: " << options.inputFile->string() << ":" << error.line << ": " << error.reason
-             << "\n";
-      return kRunnerUsageError;
-    }
-    script = std::move(*parsed);
-  }
-
+  std::optional<InputScript> script = ReadRunScript(options, errors);
+  if (!script) return kRunnerUsageError;
   // Without --frames the window is taken as closed once the script is used up.
-  const int lastFrame = options.frames ? *options.frames : script.FrameCount();
-  for (const ShotRequest& shot : options.shots) {
-    if (shot.frame > lastFrame) {
-      errors << "tsumiki-run: --shot " << shot.frame << "=" << shot.file.string()
-             << " is past the last frame " << lastFrame << " of the run\n";
-      return kRunnerUsageError;
-    }
-  }
-
-  std::ofstream trace;
-  if (options.traceFile) {
-    trace.open(*options.traceFile, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      errors << "tsumiki-run: " << options.traceFile->string() << ": cannot be written\n";
-      return kRunnerUsageError;
-    }
-  }
-
-  FrameTimingsFile timings;
-  if (options.timingsFile) {
-    std::string why;
-    if (!timings.Open(*options.timingsFile, why)) {
-      errors << "tsumiki-run: " << why << "\n";
-      return kRunnerUsageError;
-    }
-  }
+  const int lastFrame = options.frames ? *options.frames : script->FrameCount();
+  if (!ShotsWithinRun(options, lastFrame, errors)) return kRunnerUsageError;
+  RunOutputs outputs;
+  if (!OpenRunOutputs(options, outputs, errors)) return kRunnerUsageError;
 
   KitOptions kitOptions;
   kitOptions.backend = KitBackend::Headless;
   kitOptions.gameFolder = options.gameFolder;
-  kitOptions.input = [&script, lastFrame](int frame) {
+  kitOptions.input = [&script = *script, lastFrame](int frame) {
     FrameInput input = script.InputFor(frame);
     if (frame == lastFrame) input.close = true;
     return input;
@@ -206,51 +285,10 @@ int RunHeadless(const RunnerOptions& options, std::ostream& errors) {
   }
   if (options.battle) PushEvent(*game, kStartBattle, *options.battle);
 
-  int outputProblems = 0;
-  int framesRun = 0;
-  for (int frame = 1; frame <= lastFrame; ++frame) {
-    FrameResult result = RunFrame(*game);
-    framesRun = frame;
-    timings.Write(frame, game->gameState, result.times);
-    // The frame that meets Escape gets its line too (drawn false, the keys that ended the run):
-    // the trace then says why it stops.
-    if (trace.is_open()) {
-      TraceFrame line{frame, result.Drawn(), script.KeyNamesFor(frame)};
-      // Flushed line by line: a run that crashes still leaves every frame before the crash.
-      trace << TraceLine(*game, line) << '\n' << std::flush;
-    }
-    for (const ShotRequest& shot : options.shots) {
-      if (shot.frame != frame) continue;
-      if (!kit.SaveScreenshot(shot.file)) {
-        errors << "tsumiki-run: " << shot.file.string() << ": the screenshot of frame " << frame
-               << " cannot be written\n";
-        ++outputProblems;
-      }
-    }
-    // Tested before the increment: the last frame may be 2147483647 itself.
-    if (result.Quits() || frame == lastFrame) break;
-  }
+  int framesRun = PlayFrames(options, kit, *game, *script, lastFrame, outputs, errors);
   int exitCode = ExitGame(*game);
-
-  for (const ShotRequest& shot : options.shots) {
-    if (shot.frame > framesRun) {
-      errors << "tsumiki-run: --shot " << shot.frame << "=" << shot.file.string()
-             << ": the game ended after frame " << framesRun << "\n";
-      ++outputProblems;
-    }
-  }
-  if (!timings.Close()) {
-    errors << "tsumiki-run: " << options.timingsFile->string() << ": cannot be written\n";
-    ++outputProblems;
-  }
-  if (trace.is_open()) {
-    trace.flush();
-    if (!trace) {
-      errors << "tsumiki-run: " << options.traceFile->string() << ": cannot be written\n";
-      ++outputProblems;
-    }
-  }
-  return outputProblems > 0 ? kRunnerUsageError : exitCode;
+  FinishRunOutputs(options, framesRun, outputs, errors);
+  return outputs.problems > 0 ? kRunnerUsageError : exitCode;
 }
 
 int RunnerMain(int argc, char** argv) {

@@ -152,28 +152,19 @@ void AppendJsonFloat(std::string& out, float value) {
   out.append(buffer, end);
 }
 
-std::string TraceLine(const Game& game, const TraceFrame& frame) {
-  std::string out;
-  out.reserve(1024);
-  out += "{\"frame\":";
-  AppendInt(out, frame.frame);
-  out += ",\"state\":";
-  AppendInt(out, game.gameState);
-  out += ",\"drawn\":";
-  out += frame.drawn ? "true" : "false";
+namespace {
 
-  out += ",\"keys\":[";
-  for (std::size_t i = 0; i < frame.keys.size(); ++i) {
+void AppendKeys(std::string& out, const std::vector<std::string_view>& keys) {
+  out += '[';
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) out += ',';
-    AppendJsonString(out, frame.keys[i]);
+    AppendJsonString(out, keys[i]);
   }
   out += ']';
+}
 
-  out += ",\"city\":";
-  AppendInt(out, game.city.cityNumber);
-
-  const FieldHero& hero = game.hero;
-  out += ",\"hero\":{\"cell\":";
+void AppendHero(std::string& out, const FieldHero& hero) {
+  out += "{\"cell\":";
   AppendPoint(out, hero.cell);
   out += ",\"pos\":";
   AppendPoint(out, hero.drawnPosition);
@@ -182,10 +173,12 @@ std::string TraceLine(const Game& game, const TraceFrame& frame) {
   out += ",\"anim\":";
   AppendInt(out, hero.animationCounter);
   out += '}';
+}
 
-  out += ",\"people\":[";
-  for (std::size_t i = 0; i < game.city.people.size(); ++i) {
-    const Walker& person = game.city.people[i];
+void AppendPeople(std::string& out, const WalkerList& people) {
+  out += '[';
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    const Walker& person = people[i];
     if (i > 0) out += ',';
     out += "{\"pos\":";
     AppendPoint(out, person.position);
@@ -196,8 +189,10 @@ std::string TraceLine(const Game& game, const TraceFrame& frame) {
     out += '}';
   }
   out += ']';
+}
 
-  out += ",\"talk\":{\"partner\":";
+void AppendTalk(std::string& out, const Game& game) {
+  out += "{\"partner\":";
   AppendInt(out, game.conversationPartner);
   out += ",\"node\":";
   AppendInt(out, game.talk.currentNode);
@@ -206,8 +201,10 @@ std::string TraceLine(const Game& game, const TraceFrame& frame) {
   out += ",\"nodes\":";
   AppendInt(out, static_cast<long long>(game.talk.nodes.size()));
   out += '}';
+}
 
-  out += ",\"queue\":[";
+void AppendQueue(std::string& out, const Game& game) {
+  out += '[';
   for (std::size_t i = 0; i < game.events.size(); ++i) {
     if (i > 0) out += ',';
     out += '[';
@@ -217,17 +214,13 @@ std::string TraceLine(const Game& game, const TraceFrame& frame) {
     out += ']';
   }
   out += ']';
+}
 
-  const BattleFlow& battle = game.battle;
-  out += ",\"battle\":{\"number\":";
-  AppendInt(out, game.party.battleNumber);
-  out += ",\"round\":";
-  AppendInt(out, battle.roundCounter);
-  out += ",\"panel\":";
-  AppendInt(out, battle.panelUnit);
-  out += ",\"stack\":[";
-  for (std::size_t i = 0; i < battle.stack.size(); ++i) {
-    const BattleEvent& e = battle.stack[i];
+// Each event as [row, kind, column, image, value], the order of its fields.
+void AppendBattleStack(std::string& out, const BattleEventStack& stack) {
+  out += '[';
+  for (std::size_t i = 0; i < stack.size(); ++i) {
+    const BattleEvent& e = stack[i];
     if (i > 0) out += ',';
     out += '[';
     AppendInt(out, e.row);
@@ -241,20 +234,63 @@ std::string TraceLine(const Game& game, const TraceFrame& frame) {
     AppendInt(out, e.value);
     out += ']';
   }
-  out += "],\"party\":";
+  out += ']';
+}
+
+void AppendBattle(std::string& out, const Game& game) {
+  const BattleFlow& battle = game.battle;
+  out += "{\"number\":";
+  AppendInt(out, game.party.battleNumber);
+  out += ",\"round\":";
+  AppendInt(out, battle.roundCounter);
+  out += ",\"panel\":";
+  AppendInt(out, battle.panelUnit);
+  out += ",\"stack\":";
+  AppendBattleStack(out, battle.stack);
+  out += ",\"party\":";
   AppendCombatants(out, game.party.partyCombatants, game.party.partyCount);
   out += ",\"enemies\":";
   AppendCombatants(out, game.party.enemyCombatants, game.party.enemyCount);
   out += '}';
+}
 
-  out += ",\"log\":{\"current\":";
-  AppendJsonString(out, game.log.currentLine);
+void AppendLog(std::string& out, const MessageLog& log) {
+  out += "{\"current\":";
+  AppendJsonString(out, log.currentLine);
   out += ",\"previous\":";
-  AppendJsonString(out, game.log.previousLine);
+  AppendJsonString(out, log.previousLine);
   out += ",\"pending\":";
-  AppendInt(out, static_cast<long long>(game.log.pending.size()));
+  AppendInt(out, static_cast<long long>(log.pending.size()));
   out += '}';
+}
 
+}  // namespace
+
+std::string TraceLine(const Game& game, const TraceFrame& frame) {
+  std::string out;
+  out.reserve(1024);
+  out += "{\"frame\":";
+  AppendInt(out, frame.frame);
+  out += ",\"state\":";
+  AppendInt(out, game.gameState);
+  out += ",\"drawn\":";
+  out += frame.drawn ? "true" : "false";
+  out += ",\"keys\":";
+  AppendKeys(out, frame.keys);
+  out += ",\"city\":";
+  AppendInt(out, game.city.cityNumber);
+  out += ",\"hero\":";
+  AppendHero(out, game.hero);
+  out += ",\"people\":";
+  AppendPeople(out, game.city.people);
+  out += ",\"talk\":";
+  AppendTalk(out, game);
+  out += ",\"queue\":";
+  AppendQueue(out, game);
+  out += ",\"battle\":";
+  AppendBattle(out, game);
+  out += ",\"log\":";
+  AppendLog(out, game.log);
   out += ",\"clear\":";
   AppendIntArray(out, game.clearList);
   out += '}';
