@@ -105,7 +105,7 @@ struct BattleGame {
     r.sparksSheet = kit->LoadImageFile("pict\\effects\\hibana.png", 0);
     r.rainSheet = kit->LoadImageFile("pict\\effects\\rain.png", 0);
     r.winSheet = kit->LoadImageFile("pict\\effects\\youwin.png", 0);
-    r.bannerFont = kit->CreateFontToHandle(nullptr, 80, 7, 1, -1, -1, 0, -1);
+    r.bannerFont = kit->CreateFontToHandle(kBannerFontOptions);
 
     // Steps over most of the board, summits in the middle.
     for (int row = 0; row < kBoardSize; ++row)

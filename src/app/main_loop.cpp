@@ -113,7 +113,7 @@ StartUpResult StartUp(Game& game) {
   LoadSkillDefinitions(game);
 
   LoadRemainingPictures(game);
-  r.bannerFont = kit.CreateFontToHandle(nullptr, 80, 7, 1, -1, -1, 0, -1);
+  r.bannerFont = kit.CreateFontToHandle(kBannerFontOptions);
 
   if (kit.PumpMessages() != 0) return StartUpResult::Closed;
   return StartUpResult::Ok;

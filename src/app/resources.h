@@ -5,6 +5,9 @@
 
 namespace tsumiki {
 
+// The battle banners' font: the default face at 80 pixels, thickness 7, outlined.
+constexpr FontOptions kBannerFontOptions{.size = 80, .thickness = 7, .fontType = 1};
+
 struct StartupResources {
   Color colorBlack = 0;
   Color colorWhite = 0;

@@ -590,11 +590,10 @@ int Kit::DrawTextLine(int x, int y, std::string_view text, Color color, Color ed
   return d.Text().Draw(d.renderer, *d.DrawingTarget(), x, y, text, color, edgeColor, 0, d.state);
 }
 
-int Kit::CreateFontToHandle(const char* face, int size, int thickness, int fontType, int, int edgeSize,
-                            int italic, int) {
+int Kit::CreateFontToHandle(const FontOptions& font) {
   Impl& d = *impl_;
   if (!d.started) return -1;
-  return d.Text().CreateFont(face, size, thickness, fontType, edgeSize, italic);
+  return d.Text().CreateFont(font.face, font.size, font.thickness, font.fontType, font.edgeSize, font.italic);
 }
 
 int Kit::DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor, int) {

@@ -29,6 +29,18 @@ constexpr int kKeyCount = 256;
 
 enum class KitBackend { Window, Headless };
 
+// What CreateFontToHandle makes, field by field; -1 leaves a setting at the kit's default.
+struct FontOptions {
+  const char* face = nullptr;  // a face name; null or empty: the kit's default face
+  int size = -1;               // pixels
+  int thickness = -1;
+  int fontType = -1;      // bit 0: drawn with an outline; bits 1 and 4-7: antialiased
+  int characterSet = -1;  // not used: text is UTF-8
+  int edgeSize = -1;      // outline width in pixels
+  int italic = 0;
+  int handle = -1;  // not used: a new handle is issued every time
+};
+
 // What the headless back end holds down during one frame.
 struct FrameInput {
   std::vector<int> heldKeys;  // game key codes
@@ -116,8 +128,7 @@ class Kit {
 
   // Text, UTF-8.
   int DrawTextLine(int x, int y, std::string_view text, Color color, Color edgeColor);
-  int CreateFontToHandle(const char* face, int size, int thickness, int fontType, int characterSet,
-                         int edgeSize, int italic, int handle);
+  int CreateFontToHandle(const FontOptions& font);  // a new font handle; -1 before start-up
   int DrawTextWithFont(int x, int y, std::string_view text, Color color, int font, Color edgeColor,
                        int vertical);
   // How many pixels right of its x a line of text reaches when drawn with that font (0: the

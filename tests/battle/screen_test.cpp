@@ -133,7 +133,7 @@ class BattleScreenTest : public ::testing::Test {
     r.sparksSheet = kit.LoadImageFile("pict\\hibana.png", 0);
     r.rainSheet = kit.LoadImageFile("pict\\rain.png", 0);
     r.winSheet = kit.LoadImageFile("pict\\youwin.png", 0);
-    r.bannerFont = kit.CreateFontToHandle(nullptr, 80, 7, 1, -1, -1, 0, -1);
+    r.bannerFont = kit.CreateFontToHandle(kBannerFontOptions);
     figure = kit.LoadImageFile("pict\\figure.png", 0);
     face = kit.LoadImageFile("pict\\face.png", 0);
     enemyCutIn = kit.LoadImageFile("pict\\enemycut.png", 0);

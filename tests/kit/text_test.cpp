@@ -104,7 +104,7 @@ TEST_F(TextTest, EmptyTextDrawsNothing) {
 }
 
 TEST_F(TextTest, CreatedFontHonoursSizeThicknessAndOutline) {
-  int big = kit->CreateFontToHandle(nullptr, 80, 7, 1, -1, -1, 0, -1);
+  int big = kit->CreateFontToHandle({.size = 80, .thickness = 7, .fontType = 1});
   ASSERT_GT(big, 0);
   ASSERT_EQ(kit->DrawTextWithFont(160, 300, "YOU WIN!", 0xFFFFFFu, big, 0xFF0000u, 0), 0);
   Extent fill = Find(*kit, 0xFFFFFFu);
@@ -125,7 +125,8 @@ TEST_F(TextTest, CreatedFontHonoursSizeThicknessAndOutline) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(cases[i].what);
     kit->ClearDrawTarget();
-    int font = kit->CreateFontToHandle(nullptr, cases[i].size, cases[i].thickness, 0, -1, -1, 0, -1);
+    int font =
+        kit->CreateFontToHandle({.size = cases[i].size, .thickness = cases[i].thickness, .fontType = 0});
     ASSERT_GT(font, 0);
     kit->DrawTextWithFont(0, 0, "勝利", 0xFFFFFFu, font, 0xFF0000u, 0);
     counts[i] = Find(*kit, 0xFFFFFFu).count;
@@ -158,7 +159,7 @@ TEST(TextWithoutFonts, WarnsOnceAndDrawsNothing) {
         bool ok = kit.PlatformInit() == 0;
         ok = ok && kit.DrawTextLine(0, 0, "文字", 0xFFFFFFu, 0) == -1;
         ok = ok && kit.DrawTextLine(0, 20, "文字", 0xFFFFFFu, 0) == -1;
-        ok = ok && kit.CreateFontToHandle(nullptr, 80, 7, 1, -1, -1, 0, -1) == -1;
+        ok = ok && kit.CreateFontToHandle({.size = 80, .thickness = 7, .fontType = 1}) == -1;
         ok = ok && kit.PixelAt(kBackBuffer, 5, 5) == kBlack;
         ok = ok && kit.CreateOffscreenImage(4, 4, 0) > 0;
         ok = ok && kit.PumpMessages() == 0;
@@ -201,7 +202,7 @@ TEST(TextWithChosenFont, AFileThatIsNoFontIsWarnedAboutOnceAndTheSystemsFontIsUs
         bool drawn = true;
         for (int frame = 0; frame < 90; ++frame) {
           drawn = drawn && kit.DrawTextLine(0, 0, "文字", 0xFFFFFFu, 0) == 0;
-          drawn = drawn && kit.CreateFontToHandle(nullptr, 40, 7, 1, -1, -1, 0, -1) > 0;
+          drawn = drawn && kit.CreateFontToHandle({.size = 40, .thickness = 7, .fontType = 1}) > 0;
         }
         std::exit(drawn && NotBlack(kit) > 0 ? 0 : 1);
       },

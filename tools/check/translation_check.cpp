@@ -323,7 +323,7 @@ void CheckTranslations(Checker& checker, const GameTexts& texts) {
   if (!game.translations.Any()) return;
   ReportMissing(checker, texts, folder);
   ReportStale(checker, texts);
-  int bannerFont = game.kit.CreateFontToHandle(nullptr, 80, 7, 1, -1, -1, 0, -1);
+  int bannerFont = game.kit.CreateFontToHandle(kBannerFontOptions);
   ReportOverflowingTexts(checker, texts, bannerFont);
   ReportOverflowingMessages(checker, texts);
 }

@@ -83,7 +83,7 @@ class KitText {
     constexpr int kWidth = 640;
     int height = size + 16;
     int image = kit_.CreateOffscreenImage(kWidth, height, 1);
-    int font = kit_.CreateFontToHandle(nullptr, size, 4, 1, -1, -1, 0, -1);
+    int font = kit_.CreateFontToHandle({.size = size, .thickness = 4, .fontType = 1});
     kit_.SetDrawTarget(image);
     kit_.DrawTextWithFont(4, 4, utf8, ToColour(colour), font, ToColour(edge), 0);
     kit_.SetDrawTarget(tsumiki::kBackBuffer);
