@@ -15,6 +15,8 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -205,9 +207,22 @@ std::shared_ptr<const std::string> FontBytes(const std::string& file) {
   return bytes;
 }
 
+// FreeType's library, which every face shares, may open or close only one face at a time; a face
+// opened on a worker thread takes this lock as the game thread does.
+std::mutex& FaceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 TTF_Font* OpenFontBytes(const std::shared_ptr<const std::string>& bytes, int size) {
+  std::lock_guard<std::mutex> lock(FaceMutex());
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
+
+void CloseFont(TTF_Font* font) {
+  std::lock_guard<std::mutex> lock(FaceMutex());
+  TTF_CloseFont(font);
 }
 
 struct Font {
@@ -216,13 +231,22 @@ struct Font {
   TTF_Font* edge = nullptr;  // outlined fonts only: the same face with a stroke
   int outline = 0;
   bool antialiased = false;
+  // A created font's file is read and its faces opened on a thread of their own (the 80-point
+  // banner face takes tens of milliseconds), joined when the font is first drawn or measured.
+  std::thread opening;
 
   Font() = default;
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
   ~Font() {
-    if (fill) TTF_CloseFont(fill);
-    if (edge) TTF_CloseFont(edge);
+    if (opening.joinable()) opening.join();
+    if (fill) CloseFont(fill);
+    if (edge) CloseFont(edge);
+  }
+  // Whether the faces could be opened, once they have been.
+  bool Ready() {
+    if (opening.joinable()) opening.join();
+    return fill != nullptr;
   }
 };
 
@@ -254,7 +278,7 @@ struct TextRenderer::Impl {
           std::filesystem::is_regular_file(chosen, ec) ? FontBytes(chosen) : nullptr;
       TTF_Font* opened = bytes ? OpenFontBytes(bytes, kDefaultFontSize) : nullptr;
       if (opened) {
-        TTF_CloseFont(opened);
+        CloseFont(opened);
         defaultFile = chosen;
         return defaultFile;
       }
@@ -268,34 +292,63 @@ struct TextRenderer::Impl {
     return defaultFile;
   }
 
-  std::unique_ptr<Font> Open(const std::string& file, int size, int thickness, bool outlined, int edgeSize,
-                             bool italic, bool antialiased) {
-    auto font = std::make_unique<Font>();
-    font->antialiased = antialiased;
-    font->bytes = FontBytes(file);
-    if (font->bytes) font->fill = OpenFontBytes(font->bytes, size);
-    if (!font->fill) {
+  // Reads the file and opens its faces into the font; false (and a warning) when it cannot.
+  static bool OpenFaces(Font& font, const std::string& file, int size, int thickness, bool outlined,
+                        int edgeSize, bool italic) {
+    font.bytes = FontBytes(file);
+    if (font.bytes) font.fill = OpenFontBytes(font.bytes, size);
+    if (!font.fill) {
       std::fprintf(stderr, "tsumiki: font %s cannot be opened: %s\n", file.c_str(), TTF_GetError());
-      return nullptr;
+      return false;
     }
     int style = TTF_STYLE_NORMAL;
     if (thickness > kDefaultThickness) style |= TTF_STYLE_BOLD;
     if (italic) style |= TTF_STYLE_ITALIC;
-    TTF_SetFontStyle(font->fill, style);
+    TTF_SetFontStyle(font.fill, style);
     if (outlined) {
-      font->outline = edgeSize > 0 ? edgeSize : std::max(1, (size + 12) / 24);
-      font->edge = OpenFontBytes(font->bytes, size);
-      if (font->edge) {
-        TTF_SetFontStyle(font->edge, style);
-        TTF_SetFontOutline(font->edge, font->outline);
+      font.outline = edgeSize > 0 ? edgeSize : std::max(1, (size + 12) / 24);
+      font.edge = OpenFontBytes(font.bytes, size);
+      if (font.edge) {
+        TTF_SetFontStyle(font.edge, style);
+        TTF_SetFontOutline(font.edge, font.outline);
       }
     }
+    return true;
+  }
+
+  std::unique_ptr<Font> Open(const std::string& file, int size, int thickness, bool outlined, int edgeSize,
+                             bool italic, bool antialiased) {
+    auto font = std::make_unique<Font>();
+    font->antialiased = antialiased;
+    if (!OpenFaces(*font, file, size, thickness, outlined, edgeSize, italic)) return nullptr;
+    return font;
+  }
+
+  // The same, with the faces opened on a thread of their own: the font is ready to draw once
+  // Ready() has joined it.
+  static std::unique_ptr<Font> OpenInBackground(const std::string& file, int size, int thickness,
+                                                bool outlined, int edgeSize, bool italic, bool antialiased) {
+    auto font = std::make_unique<Font>();
+    font->antialiased = antialiased;
+#ifdef __EMSCRIPTEN__
+    // The web build has no threads.
+    OpenFaces(*font, file, size, thickness, outlined, edgeSize, italic);
+#else
+    Font* opened = font.get();
+    try {
+      font->opening =
+          std::thread([=] { OpenFaces(*opened, file, size, thickness, outlined, edgeSize, italic); });
+    } catch (const std::system_error&) {
+      // No thread to be had: opened here and now instead.
+      OpenFaces(*font, file, size, thickness, outlined, edgeSize, italic);
+    }
+#endif
     return font;
   }
 
   Font* FontOf(int handle) {
     auto it = fonts.find(handle);
-    if (it != fonts.end()) return it->second.get();
+    if (it != fonts.end()) return it->second->Ready() ? it->second.get() : nullptr;
     if (handle != 0) return nullptr;
     const std::string& file = DefaultFile();
     if (file.empty()) return nullptr;
@@ -377,9 +430,10 @@ int TextRenderer::CreateFont(const char* face, int size, int thickness, int font
   if (thickness < 0) thickness = kDefaultThickness;
   bool outlined = fontType >= 0 && (fontType & 0x01) != 0;
   bool antialiased = fontType >= 0 && (fontType & 0xF2) != 0;
-  std::unique_ptr<Font> font =
-      impl_->Open(file, std::min(size, 512), thickness, outlined, edgeSize, italic != 0, antialiased);
-  if (!font) return -1;
+  // A file that cannot be opened as a font is told when the font is first used: its handle then
+  // draws nothing.
+  std::unique_ptr<Font> font = Impl::OpenInBackground(file, std::min(size, 512), thickness, outlined,
+                                                      edgeSize, italic != 0, antialiased);
   int handle = impl_->nextFont++;
   impl_->fonts.emplace(handle, std::move(font));
   return handle;

@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -58,12 +63,16 @@ bool MayHaveGpu(SDL_Window* window) {
 
 }  // namespace
 
+// Every SDL call about the window (its events, its renderer, its texture) is made on one thread of
+// the window's own, which opens it and closes it: the game thread hands it each frame and goes on,
+// so that it never waits on the display server. The game thread asks for everything else (a pump,
+// a read-back, full screen) as a task, which it waits for: the fields written by a task are read
+// by the game thread only after the task has run.
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   fs::path screenshotFolder;
-  const Surface* shown = nullptr;
   bool closeRequested = false;
   bool held[256] = {};
   // Keys and buttons that went down since the previous pump: they read as held until the next
@@ -80,16 +89,123 @@ struct Window::Impl {
   std::uint64_t paceFrames = 0;
   std::int64_t lastPaceMicroseconds = 0;
 
+  // The hand-over. A frame is copied into `filling` by the game thread, traded for `pending` under
+  // the lock and traded again for `showing` by the window thread, which uploads it: a frame that
+  // comes before the one before it was taken replaces it, so the game thread never waits for the
+  // display unless vsync paces it.
+  std::thread owner;
+  std::mutex mutex;
+  std::condition_variable wake;      // for the window thread: a task, a frame or the end
+  std::condition_variable finished;  // for the game thread: a task has run, a frame was taken
+  std::deque<std::function<void()>> tasks;
+  std::uint64_t tasksPosted = 0;
+  std::uint64_t tasksRun = 0;
+  bool stopping = false;
+  bool closed = false;
+  bool framePending = false;
+  std::vector<std::uint32_t> filling;  // game thread
+  std::vector<std::uint32_t> pending;  // under the lock
+  std::vector<std::uint32_t> showing;  // window thread: the frame last uploaded
+
   ~Impl() {
+    if (owner.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+      }
+      wake.notify_one();
+      owner.join();
+    } else {
+      Close();
+    }
+  }
+
+  // On the window thread: everything SDL made for the window goes, and SDL with it.
+  void Close() {
+    if (closed) return;
+    closed = true;
     for (SDL_GameController* controller : controllers)
       SDL_GameControllerClose(controller);
+    controllers.clear();
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
     SDL_Quit();
   }
 
+  // The window thread's loop: tasks first, in their order, then the latest frame.
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return stopping || framePending || !tasks.empty(); });
+      if (!tasks.empty()) {
+        std::function<void()> task = std::move(tasks.front());
+        tasks.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+        ++tasksRun;
+        finished.notify_all();
+      } else if (framePending) {
+        lock.unlock();
+        ShowPendingFrame();
+        lock.lock();
+      } else {
+        return;
+      }
+    }
+  }
+
+  // Runs the task on the window thread and waits for it (runs it here when there is no thread).
+  void Run(std::function<void()> task) {
+    if (!owner.joinable()) {
+      task();
+      return;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    tasks.push_back(std::move(task));
+    std::uint64_t ticket = ++tasksPosted;
+    wake.notify_one();
+    finished.wait(lock, [&] { return tasksRun >= ticket; });
+  }
+
+  // Hands the task to the window thread without waiting for it.
+  void Post(std::function<void()> task) {
+    if (!owner.joinable()) {
+      task();
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      tasks.push_back(std::move(task));
+      ++tasksPosted;
+    }
+    wake.notify_one();
+  }
+
+  // On the window thread: the frame handed over last, if it has not been shown yet, uploaded and
+  // presented.
+  void ShowPendingFrame() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!framePending) return;
+      pending.swap(showing);
+      framePending = false;
+    }
+    finished.notify_all();
+    SDL_UpdateTexture(texture, nullptr, showing.data(), kWidth * 4);
+    Render();
+    SDL_RenderPresent(renderer);
+  }
+
   WindowScaling scaling = WindowScaling::Integer;
+
+  bool OpenHere(bool asFullScreen, int askedScale, std::string& error);
+  void PumpHere();
+  bool ReadBackHere(std::uint32_t* pixels);
 
   // Where the frame goes on the output, centred: the largest whole multiple of it that fits (never
   // below 1), or for fit and smooth the largest rectangle of its 4:3 shape that fits.
@@ -129,7 +245,7 @@ struct Window::Impl {
                            (kVsyncProbeFrames - 1);
         if (averageMs < kFastestTrustedFrameMs) {
           vsync = false;
-          SDL_RenderSetVSync(renderer, 0);
+          Post([this] { SDL_RenderSetVSync(renderer, 0); });
           paceBase = now;
           paceFrames = 0;
         }
@@ -159,8 +275,10 @@ struct Window::Impl {
       std::this_thread::yield();
   }
 
+  // On the window thread: the frame last handed over, as a PNG.
   void SaveScreenshot() {
-    if (!shown) return;
+    ShowPendingFrame();
+    if (showing.empty()) return;
     std::error_code ec;
     fs::create_directories(screenshotFolder, ec);
     std::time_t now = std::time(nullptr);
@@ -171,7 +289,7 @@ struct Window::Impl {
     fs::path file = screenshotFolder / (std::string("tsumiki-") + stamp + ".png");
     for (int n = 2; fs::exists(file, ec); ++n)
       file = screenshotFolder / (std::string("tsumiki-") + stamp + "-" + std::to_string(n) + ".png");
-    std::vector<std::uint32_t> pixels = shown->pixels;
+    std::vector<std::uint32_t> pixels = showing;
     for (std::uint32_t& p : pixels)
       p |= 0xFF000000u;
     if (WritePng(file, kWidth, kHeight, pixels))
@@ -240,8 +358,9 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path screenshotFolder,
-                                     std::string& error, WindowScaling scaling) {
+// On the thread that is to own the window: SDL started, the window and its renderer made and the
+// first (black) frame shown; false, and error says why, when there is no display.
+bool Window::Impl::OpenHere(bool asFullScreen, int askedScale, std::string& error) {
   // The kit turns SIGINT and SIGTERM into a close itself, in both back ends alike.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -257,7 +376,7 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path s
 #endif
   if (!driverChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
     error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
+    return false;
   }
   // Only the display system that is named is tried: a failed attempt at the other one prints
   // lines of its own, and a missing display should say so once.
@@ -265,18 +384,13 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path s
   if (!driverChosen && !set("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display could be opened (") + SDL_GetError() + ")";
-    SDL_Quit();
-    return nullptr;
+    return false;
   }
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
     error = "no display could be opened";
-    SDL_Quit();
-    return nullptr;
+    return false;
   }
-  auto impl = std::make_unique<Impl>();
-  impl->screenshotFolder = std::move(screenshotFolder);
-  impl->scaling = scaling;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "tsumiki: game controllers unavailable: %s\n", SDL_GetError());
 
@@ -293,16 +407,16 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path s
 #else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
-  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl->fullScreen = fullScreen;
-  impl->windowedScale = scale;
-  impl->window = SDL_CreateWindow("Tsumiki", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                                  kHeight * scale, flags);
-  if (!impl->window) {
+  if (asFullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  fullScreen = asFullScreen;
+  windowedScale = scale;
+  window = SDL_CreateWindow("Tsumiki", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
+                            kHeight * scale, flags);
+  if (!window) {
     error = SDL_GetError();
-    return nullptr;
+    return false;
   }
-  SDL_SetWindowMinimumSize(impl->window, kWidth, kHeight);
+  SDL_SetWindowMinimumSize(window, kWidth, kHeight);
 
   // Vsync only where the display really refreshes about 60 times a second; anything else is paced here.
   SDL_DisplayMode mode{};
@@ -312,58 +426,114 @@ std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path s
 #ifdef __EMSCRIPTEN__
   // The page's canvas gets the frame's own pixels; the browser paces the frames.
   (void)vsyncFlag;
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 #else
   // Without a GPU the frame goes through SDL's software renderer onto the window's surface, with
   // the same nearest-pixel scaling; a renderer the player names (SDL_RENDER_DRIVER) is taken as is.
   const char* namedRenderer = std::getenv("SDL_RENDER_DRIVER");
-  if ((namedRenderer && *namedRenderer) || MayHaveGpu(impl->window))
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+  if ((namedRenderer && *namedRenderer) || MayHaveGpu(window))
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
 #endif
-  if (!impl->renderer) {
+  if (!renderer) {
     // The window's own surface (shared memory with the X server), not a texture of an OpenGL
     // renderer that SDL would otherwise probe for, loading OpenGL after all.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!impl->renderer) {
+  if (!renderer) {
     error = SDL_GetError();
-    return nullptr;
+    return false;
   }
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(impl->renderer, &info);
+  SDL_GetRendererInfo(renderer, &info);
   // SDL's software renderer claims vsync and never waits for the display.
-  impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-  impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    kWidth, kHeight);
-  if (!impl->texture) {
+  vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  if (!texture) {
     error = SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(texture,
+                          scaling == WindowScaling::Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  Render();
+  SDL_RenderPresent(renderer);
+  return true;
+}
+
+std::unique_ptr<Window> Window::Open(bool fullScreen, int askedScale, fs::path screenshotFolder,
+                                     std::string& error, WindowScaling scaling) {
+  auto impl = std::make_unique<Impl>();
+  impl->screenshotFolder = std::move(screenshotFolder);
+  impl->scaling = scaling;
+  Impl* d = impl.get();
+#ifdef __EMSCRIPTEN__
+  // The web build has no threads: the page's canvas is drawn on the game thread.
+  if (!d->OpenHere(fullScreen, askedScale, error)) return nullptr;
+#else
+  std::promise<bool> opened;
+  std::future<bool> isOpen = opened.get_future();
+  std::string openError;
+  try {
+    d->owner = std::thread([d, &opened, &openError, fullScreen, askedScale] {
+      bool ok = d->OpenHere(fullScreen, askedScale, openError);
+      // Open's own variables are not touched past this point: it may have returned.
+      opened.set_value(ok);
+      if (ok) d->Serve();
+      d->Close();
+    });
+  } catch (const std::system_error& e) {
+    error = std::string("no thread for the window: ") + e.what();
     return nullptr;
   }
-  SDL_SetTextureScaleMode(impl->texture,
-                          scaling == WindowScaling::Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  impl->Render();
-  SDL_RenderPresent(impl->renderer);
+  if (!isOpen.get()) {
+    d->owner.join();
+    error = openError;
+    return nullptr;
+  }
+#endif
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 void Window::Present(const Surface& frame) {
   Impl& d = *impl_;
-  d.shown = &frame;
-  SDL_UpdateTexture(d.texture, nullptr, frame.pixels.data(), kWidth * 4);
-  d.Render();
-  SDL_RenderPresent(d.renderer);
+  std::uint64_t before = SDL_GetPerformanceCounter();
+  bool threaded = d.owner.joinable();
+  if (threaded && d.vsync) {
+    // Vsync paces the game: a frame waits for the one before it to be taken, a display refresh.
+    std::unique_lock<std::mutex> lock(d.mutex);
+    d.finished.wait(lock, [&] { return !d.framePending; });
+  }
+  std::uint64_t handOver = SDL_GetPerformanceCounter();
+  d.filling.assign(frame.pixels.begin(), frame.pixels.end());
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.filling.swap(d.pending);
+    d.framePending = true;
+  }
+  if (threaded)
+    d.wake.notify_one();
+  else
+    d.ShowPendingFrame();
+  std::uint64_t handedOver = SDL_GetPerformanceCounter();
 #ifndef __EMSCRIPTEN__
   // In a web page the browser calls each frame on its display's refresh.
-  std::uint64_t before = SDL_GetPerformanceCounter();
   d.Pace();
-  d.lastPaceMicroseconds = static_cast<std::int64_t>((SDL_GetPerformanceCounter() - before) * 1000000 /
-                                                     SDL_GetPerformanceFrequency());
 #endif
+  // Everything but the hand-over itself is waiting for the display or for the 1/60 s.
+  std::uint64_t waited = (handOver - before) + (SDL_GetPerformanceCounter() - handedOver);
+  d.lastPaceMicroseconds = static_cast<std::int64_t>(waited * 1000000 / SDL_GetPerformanceFrequency());
 }
 
 bool Window::Pump() {
   Impl& d = *impl_;
+  d.Run([&d] { d.PumpHere(); });
+  return d.closeRequested;
+}
+
+// On the window thread: the pending events handled and the keys read.
+void Window::Impl::PumpHere() {
+  Impl& d = *this;
   std::fill(std::begin(d.wentDown), std::end(d.wentDown), false);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -412,7 +582,6 @@ bool Window::Pump() {
     }
   }
   d.ReadKeys();
-  return d.closeRequested;
 }
 
 bool Window::IsKeyDown(int keyCode) const {
@@ -421,6 +590,15 @@ bool Window::IsKeyDown(int keyCode) const {
 
 bool Window::ReadBack(std::uint32_t* pixels) {
   Impl& d = *impl_;
+  bool read = false;
+  d.Run([&] { read = d.ReadBackHere(pixels); });
+  return read;
+}
+
+// On the window thread: the frame handed over last, as the window shows it.
+bool Window::Impl::ReadBackHere(std::uint32_t* pixels) {
+  Impl& d = *this;
+  d.ShowPendingFrame();
   // Drawn again, not presented: what a present leaves in the back buffer is undefined.
   d.Render();
   int outputWidth = 0, outputHeight = 0;
@@ -449,10 +627,15 @@ bool Window::ReadBack(std::uint32_t* pixels) {
 
 bool Window::ReadOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) {
   Impl& d = *impl_;
-  d.Render();
-  if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return false;
-  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  return SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+  bool read = false;
+  d.Run([&] {
+    d.ShowPendingFrame();
+    d.Render();
+    if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return;
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    read = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+  });
+  return read;
 }
 
 bool Window::FullScreen() const {
@@ -464,7 +647,8 @@ int Window::Scale() const {
 }
 
 void Window::SetFullScreen(bool on) {
-  impl_->SetFullScreen(on);
+  Impl& d = *impl_;
+  d.Run([&d, on] { d.SetFullScreen(on); });
 }
 
 std::int64_t Window::LastPaceMicroseconds() const {

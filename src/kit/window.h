@@ -24,8 +24,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Uploads and shows one frame, then waits out the rest of its 1/60 s unless vsync already did.
-  // The frame must stay alive until the next Present: F12 saves it.
+  // Hands a copy of the frame to the window's own thread, which uploads and shows it, then waits
+  // out the rest of its 1/60 s; under vsync it waits instead for the frame before to be taken.
   void Present(const Surface& frame);
   // Handles the pending events; true once the window has been asked to close. The keys read from
   // one pump to the next are those held at the pump and those pressed since the one before.
@@ -43,7 +43,8 @@ class Window {
   void SetFullScreen(bool on);
   // True when Present waits for the display's refresh, false when it paces itself.
   bool UsesVsync() const;
-  // How long the last Present waited out the rest of its 1/60 s when pacing itself, in microseconds.
+  // How long the last Present waited, for vsync or to pace itself, in microseconds: all of it but
+  // the hand-over.
   std::int64_t LastPaceMicroseconds() const;
 
  private:

@@ -460,16 +460,26 @@ TEST(UntrustedFolder, TheSaveWritesFlushesRenamesAndFlushesTheFolderInThatOrder)
   TempGameFolder game;
   MakeGame(game);
   fs::path log = game.Path().parent_path() / (game.Path().filename().string() + "-strace.txt");
+  // One log a thread (log.PID): the game's other threads (a font opened in the background) would
+  // otherwise split the save's calls into "unfinished" and "resumed" halves.
   GameProcess process(game.Path(), {"--frames", "2"}, ErrorStream::File,
-                      {"strace", "-f", "-qq", "-o", log.string(), "-e",
+                      {"strace", "-ff", "-qq", "-o", log.string(), "-e",
                        "trace=openat,openat2,write,fsync,fdatasync,close,rename,renameat,renameat2"});
   ASSERT_TRUE(process.Started());
   Outcome outcome = process.Wait();
-  ASSERT_EQ(outcome.exitCode, 0) << Slurp(log).substr(0, 2000);
+  std::string saving;  // the log of the thread that saves
+  for (const fs::directory_entry& entry : fs::directory_iterator(log.parent_path())) {
+    if (entry.path().filename().string().rfind(log.filename().string() + ".", 0) != 0) continue;
+    std::string thread = Slurp(entry.path());
+    if (thread.find("clearstage.txt.tmp-") != std::string::npos) saving = thread;
+    std::error_code ec;
+    fs::remove(entry.path(), ec);
+  }
+  ASSERT_EQ(outcome.exitCode, 0) << saving.substr(0, 2000);
   EXPECT_EQ(Slurp(game.FilePath(kProgress)), kProgressAsWritten);
 
   std::vector<std::string> calls;
-  std::istringstream lines(Slurp(log));
+  std::istringstream lines(saving);
   for (std::string line; std::getline(lines, line);)
     calls.push_back(line);
   std::smatch m;
