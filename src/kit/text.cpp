@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/glyph_lines.h"
 #include "kit/terminal_text.h"
 
 namespace tsumiki::kit {
@@ -141,6 +142,39 @@ struct Mask {
   }
 };
 
+// The covered runs of a crisp mask, painted without blending.
+void FindSpans(Mask& mask, int stride) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(mask.words.data());
+  for (int y = 0; y < mask.height; ++y) {
+    const std::uint8_t* row = bytes + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < mask.width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      int left = x;
+      while (x < mask.width && row[x])
+        ++x;
+      mask.spans.push_back(Span{y, left, x});
+    }
+  }
+}
+
+#ifndef __EMSCRIPTEN__
+// A line put together from cached glyphs, its coverage taken over whole.
+std::unique_ptr<Mask> MaskOf(LineCoverage&& coverage, bool crisp) {
+  auto mask = std::make_unique<Mask>();
+  mask->width = coverage.width;
+  mask->height = coverage.height;
+  mask->words = std::move(coverage.words);
+  mask->crisp = crisp;
+  if (crisp) FindSpans(*mask, coverage.stride);
+  mask->image = pixman_image_create_bits_no_clear(PIXMAN_a8, mask->width, mask->height, mask->words.data(),
+                                                  coverage.stride);
+  return mask;
+}
+#endif
+
 // Coverage from a rendered line: the alpha of a blended one, the set pixels of a solid one.
 std::unique_ptr<Mask> MaskOf(SDL_Surface* rendered) {
   auto mask = std::make_unique<Mask>();
@@ -166,21 +200,7 @@ std::unique_ptr<Mask> MaskOf(SDL_Surface* rendered) {
   }
   SDL_UnlockSurface(rendered);
   mask->crisp = !blended;
-  if (mask->crisp) {
-    for (int y = 0; y < mask->height; ++y) {
-      const std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * stride;
-      for (int x = 0; x < mask->width;) {
-        if (!row[x]) {
-          ++x;
-          continue;
-        }
-        int left = x;
-        while (x < mask->width && row[x])
-          ++x;
-        mask->spans.push_back(Span{y, left, x});
-      }
-    }
-  }
+  if (mask->crisp) FindSpans(*mask, stride);
   mask->image =
       pixman_image_create_bits_no_clear(PIXMAN_a8, mask->width, mask->height, mask->words.data(), stride);
   return mask;
@@ -231,6 +251,12 @@ struct Font {
   TTF_Font* edge = nullptr;  // outlined fonts only: the same face with a stroke
   int outline = 0;
   bool antialiased = false;
+#ifndef __EMSCRIPTEN__
+  // The same faces laid out and rasterised glyph by glyph, each glyph kept: what draws the lines
+  // when the face allows it, with SDL_ttf's pixels.
+  std::unique_ptr<GlyphLines> fillLines;
+  std::unique_ptr<GlyphLines> edgeLines;
+#endif
   // A created font's file is read and its faces opened on a thread of their own (the 80-point
   // banner face takes tens of milliseconds), joined when the font is first drawn or measured.
   std::thread opening;
@@ -313,6 +339,12 @@ struct TextRenderer::Impl {
         TTF_SetFontOutline(font.edge, font.outline);
       }
     }
+#ifndef __EMSCRIPTEN__
+    int glyphStyle = ((style & TTF_STYLE_BOLD) ? GlyphLines::kBold : 0) | (italic ? GlyphLines::kItalic : 0);
+    font.fillLines = GlyphLines::Open(*font.bytes, size, glyphStyle, 0, font.antialiased);
+    if (font.edge)
+      font.edgeLines = GlyphLines::Open(*font.bytes, size, glyphStyle, font.outline, font.antialiased);
+#endif
     return true;
   }
 
@@ -388,6 +420,14 @@ struct TextRenderer::Impl {
     return mask;
   }
 
+#ifndef __EMSCRIPTEN__
+  static std::unique_ptr<Mask> Render(GlyphLines& lines, const std::string& text, bool antialiased) {
+    LineCoverage coverage;
+    if (!lines.Render(text, coverage)) return nullptr;
+    return MaskOf(std::move(coverage), !antialiased);
+  }
+#endif
+
   const Line* LineOf(int handle, Font& font, std::string_view text) {
     std::string key = std::to_string(handle);
     key += '\n';
@@ -399,8 +439,16 @@ struct TextRenderer::Impl {
     }
     std::string showable = Showable(font.fill, text);
     Line line;
+#ifndef __EMSCRIPTEN__
+    line.fill = font.fillLines ? Render(*font.fillLines, showable, font.antialiased)
+                               : Render(font.fill, showable, font.antialiased);
+    if (font.edge)
+      line.edge = font.edgeLines ? Render(*font.edgeLines, showable, font.antialiased)
+                                 : Render(font.edge, showable, font.antialiased);
+#else
     line.fill = Render(font.fill, showable, font.antialiased);
     if (font.edge) line.edge = Render(font.edge, showable, font.antialiased);
+#endif
     lines.emplace_front(key, std::move(line));
     lineIndex.emplace(std::move(key), lines.begin());
     if (lines.size() > kLineCacheLines) {
@@ -463,7 +511,16 @@ int TextRenderer::Width(std::string_view text, int font) {
   int width = 0;
   int height = 0;
   // Measured on the text as it is drawn, with its unknown characters replaced.
-  if (TTF_SizeUTF8(chosen->fill, Impl::Showable(chosen->fill, text).c_str(), &width, &height) != 0) return -1;
+  std::string showable = Impl::Showable(chosen->fill, text);
+#ifndef __EMSCRIPTEN__
+  if (chosen->fillLines) {
+    if (!chosen->fillLines->Width(showable, width)) return -1;
+  } else if (TTF_SizeUTF8(chosen->fill, showable.c_str(), &width, &height) != 0) {
+    return -1;
+  }
+#else
+  if (TTF_SizeUTF8(chosen->fill, showable.c_str(), &width, &height) != 0) return -1;
+#endif
   // The edge of an outlined font reaches that much further.
   return width + (chosen->edge ? chosen->outline : 0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display_libraries.h"
 #include "kit/kit.h"
 #include "support/test_game.h"
 #include "support/virtual_display.h"
@@ -23,6 +24,7 @@ struct PresentPath {
 
 class WindowPresentPathTest : public ::testing::TestWithParam<PresentPath> {
  protected:
+  static void SetUpTestSuite() { KeepDisplayLibrariesLoaded(); }
   void SetUp() override {
     ASSERT_TRUE(display.Ready()) << display.Error();
     display.Use();
