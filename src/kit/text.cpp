@@ -209,8 +209,9 @@ std::unique_ptr<Mask> MaskOf(SDL_Surface* rendered) {
 // A font file's bytes, read once a process and shared: FreeType reading glyphs through a file
 // does a seek and a read for each, a third of the time of rendering a new line.
 std::shared_ptr<const std::string> FontBytes(const std::string& file) {
-  static std::mutex mutex;
-  static std::unordered_map<std::string, std::weak_ptr<const std::string>> loaded;
+  // Never destroyed: a font opening in the background may still use them while the process exits.
+  static std::mutex& mutex = *new std::mutex;
+  static auto& loaded = *new std::unordered_map<std::string, std::weak_ptr<const std::string>>;
   std::lock_guard<std::mutex> lock(mutex);
   if (std::shared_ptr<const std::string> bytes = loaded[file].lock()) return bytes;
   // One read of the whole size: a 6 MB face read through a stream iterator, byte by byte, took
@@ -230,7 +231,8 @@ std::shared_ptr<const std::string> FontBytes(const std::string& file) {
 // FreeType's library, which every face shares, may open or close only one face at a time; a face
 // opened on a worker thread takes this lock as the game thread does.
 std::mutex& FaceMutex() {
-  static std::mutex mutex;
+  // Never destroyed, for the same reason as the font files' table.
+  static std::mutex& mutex = *new std::mutex;
   return mutex;
 }
 
