@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "kit/blend_loops.h"
 
@@ -87,9 +88,47 @@ void Renderer::ClearRect(Surface& target, int x, int y, int width, int height) {
   pixman_fill(target.pixels.data(), target.width, 32, x, y, width, height, 0xFF000000u);
 }
 
-void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state) {
-  if (!source.surface || call.sourceWidth <= 0 || call.sourceHeight <= 0) return;
-  if (call.destWidth == 0 || call.destHeight == 0) return;
+// A draw cut to its source and its target, and what each of the paths needs to know of it.
+struct DrawPlan {
+  Surface* from = nullptr;
+  // The colours drawn: the stored pixels, or the straight colours of a picture drawn opaque.
+  const std::vector<std::uint32_t>* colors = nullptr;
+  // The source rectangle after the cut, in the source surface's own coordinates.
+  int sourceLeft = 0, sourceTop = 0, sourceWidth = 0, sourceHeight = 0;
+  int destWidth = 0, destHeight = 0;  // the whole destination after the cut, positive
+  bool mirrorX = false, mirrorY = false, scaled = false;
+  // The pixels written: width x height from (x0, y0) on the target, (ox, oy) inside the destination.
+  int x0 = 0, y0 = 0, ox = 0, oy = 0, width = 0, height = 0;
+  bool blendAlpha = false;     // drawn with its alpha
+  bool unpremultiply = false;  // an alpha draw target drawn opaque: its pixels made straight
+  std::uint32_t forceOpaque = 0;
+  bool bright = true;  // full brightness
+  int parameter = 255;
+  // Where the rows are read: colors from (fromX, fromY), or, once staged, the staged picture.
+  bool staged = false;
+  int fromX = 0, fromY = 0, fromStride = 0;
+
+  // Nearest pixel of each destination pixel's centre, worked out in integers so that every size
+  // lands on the same pixels.
+  int SourceRowOf(int r) const {
+    long long i = oy + r;
+    int t = static_cast<int>((2 * i + 1) * sourceHeight / (2LL * destHeight));
+    return sourceTop + (mirrorY ? sourceHeight - 1 - t : t);
+  }
+  int SourceColumnOf(int j) const {
+    long long i = ox + j;
+    int s = static_cast<int>((2 * i + 1) * sourceWidth / (2LL * destWidth));
+    return sourceLeft + (mirrorX ? sourceWidth - 1 - s : s);
+  }
+};
+
+namespace {
+
+// The draw cut to the source's extent and to the target; nothing when no pixel is left to draw.
+std::optional<DrawPlan> PlanDraw(const Surface& target, const SourceRect& source, const DrawCall& call,
+                                 const DrawState& state) {
+  if (!source.surface || call.sourceWidth <= 0 || call.sourceHeight <= 0) return std::nullopt;
+  if (call.destWidth == 0 || call.destHeight == 0) return std::nullopt;
   int sx = call.sourceX, sy = call.sourceY, sw = call.sourceWidth, sh = call.sourceHeight;
   int dx = call.destX, dy = call.destY, dw = call.destWidth, dh = call.destHeight;
   bool mirrorX = dw < 0;
@@ -103,166 +142,217 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
     dh = -dh;
   }
   bool scaled = sw != dw || sh != dh || mirrorX || mirrorY;
-  if (!ClipSourceAxis(sx, sw, dx, dw, source.width, mirrorX)) return;
-  if (!ClipSourceAxis(sy, sh, dy, dh, source.height, mirrorY)) return;
+  if (!ClipSourceAxis(sx, sw, dx, dw, source.width, mirrorX)) return std::nullopt;
+  if (!ClipSourceAxis(sy, sh, dy, dh, source.height, mirrorY)) return std::nullopt;
 
   // The destination cut to the target; (ox, oy) is where the cut rectangle starts inside the draw.
   int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
   int x1 = std::min(dx + dw, target.width), y1 = std::min(dy + dh, target.height);
-  if (x0 >= x1 || y0 >= y1) return;
-  int ox = x0 - dx, oy = y0 - dy;
-  int width = x1 - x0, height = y1 - y0;
+  if (x0 >= x1 || y0 >= y1) return std::nullopt;
 
-  Surface& from = *source.surface;
+  DrawPlan plan;
+  plan.from = source.surface;
+  plan.sourceLeft = source.x + sx;
+  plan.sourceTop = source.y + sy;
+  plan.sourceWidth = sw;
+  plan.sourceHeight = sh;
+  plan.destWidth = dw;
+  plan.destHeight = dh;
+  plan.mirrorX = mirrorX;
+  plan.mirrorY = mirrorY;
+  plan.scaled = scaled;
+  plan.x0 = x0;
+  plan.y0 = y0;
+  plan.ox = x0 - dx;
+  plan.oy = y0 - dy;
+  plan.width = x1 - x0;
+  plan.height = y1 - y0;
+
+  const Surface& from = *source.surface;
   // An alpha picture drawn opaque shows its own colours with the alpha left out, whatever the
   // alpha (the straight colours where premultiplying changed them); a picture without alpha is
   // opaque as it is, and the copy path is faster than blending it. Brightness and the additive
   // mode apply to those colours as they would to an opaque picture's: an additive opaque draw
   // adds the whole colour, not the colour weighted by alpha.
-  bool blendAlpha = call.transparent && from.alpha;
-  const std::vector<std::uint32_t>& colors =
-      blendAlpha || from.straight.empty() ? from.pixels : from.straight;
+  plan.blendAlpha = call.transparent && from.alpha;
+  plan.colors = plan.blendAlpha || from.straight.empty() ? &from.pixels : &from.straight;
   // An alpha draw target keeps only premultiplied pixels: they are unpremultiplied on the way,
   // after scaling (so only the pixels drawn are converted) or into the scratch picture.
-  bool unpremultiply = !blendAlpha && from.alpha && from.drawTarget;
-  std::uint32_t forceOpaque = blendAlpha || unpremultiply ? 0u : 0xFF000000u;
-  bool bright = IsFullBrightness(state);
-  int parameter = std::clamp(state.blendParameter, 0, 255);
+  plan.unpremultiply = !plan.blendAlpha && from.alpha && from.drawTarget;
+  plan.forceOpaque = plan.blendAlpha || plan.unpremultiply ? 0u : 0xFF000000u;
+  plan.bright = IsFullBrightness(state);
+  plan.parameter = std::clamp(state.blendParameter, 0, 255);
+  plan.fromX = plan.sourceLeft + plan.ox;
+  plan.fromY = plan.sourceTop + plan.oy;
+  plan.fromStride = from.width;
+  return plan;
+}
 
-  // Nearest pixel of each destination pixel's centre, worked out in integers so that every size
-  // lands on the same pixels.
-  auto sourceRowOf = [&](int r) {
-    long long i = oy + r;
-    int t = static_cast<int>((2 * i + 1) * sh / (2LL * dh));
-    return source.y + sy + (mirrorY ? sh - 1 - t : t);
-  };
-  if (scaled) {
-    columns_.resize(static_cast<std::size_t>(width));
-    for (int j = 0; j < width; ++j) {
-      long long i = ox + j;
-      int s = static_cast<int>((2 * i + 1) * sw / (2LL * dw));
-      columns_[static_cast<std::size_t>(j)] = source.x + sx + (mirrorX ? sw - 1 - s : s);
-    }
-  }
+}  // namespace
 
-  if (scaled && state.blendMode == 2 && bright && parameter == 255) {
-    // Each source row is gathered once, into a row that stays in the first-level cache, and added
-    // to every destination row it covers.
-    gathered_.resize(static_cast<std::size_t>(width));
-    int lastRow = -1;
-    for (int r = 0; r < height; ++r) {
-      int row = sourceRowOf(r);
-      if (row != lastRow) {
-        Gather(gathered_.data(), Row(colors, from.width, 0, row), columns_.data(), width, forceOpaque);
-        if (unpremultiply) Unpremultiplied(gathered_.data(), gathered_.data(), width);
-        lastRow = row;
-      }
-      AddSaturated(Row(target, x0, y0 + r), gathered_.data(), width);
-    }
+void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state) {
+  std::optional<DrawPlan> planned = PlanDraw(target, source, call, state);
+  if (!planned) return;
+  DrawPlan& plan = *planned;
+  if (plan.scaled) PlanColumns(plan);
+  if (plan.scaled && state.blendMode == 2 && plan.bright && plan.parameter == 255) {
+    AddScaledRows(target, plan);
     return;
   }
-
   // A scaled draw is gathered into a scratch picture that then takes the unscaled path, and so is
   // an unscaled one whose colours are unpremultiplied.
-  const std::vector<std::uint32_t>* pixelsFrom = &colors;
-  int fromX = source.x + sx + ox, fromY = source.y + sy + oy, fromStride = from.width;
-  if (unpremultiply && !scaled) {
-    stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int r = 0; r < height; ++r)
-      Unpremultiplied(stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width),
-                      Row(colors, from.width, fromX, fromY + r), width);
-    pixelsFrom = nullptr;
-    fromX = 0;
-    fromY = 0;
-    fromStride = width;
-  }
-  if (scaled) {
-    stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    int lastRow = -1;
-    for (int r = 0; r < height; ++r) {
-      int row = sourceRowOf(r);
-      std::uint32_t* out = stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-      if (row == lastRow) {
-        std::memcpy(out, out - width, static_cast<std::size_t>(width) * 4);
-        continue;
-      }
-      lastRow = row;
-      Gather(out, Row(colors, from.width, 0, row), columns_.data(), width, forceOpaque);
-      if (unpremultiply) Unpremultiplied(out, out, width);
-    }
-    pixelsFrom = nullptr;
-    fromX = 0;
-    fromY = 0;
-    fromStride = width;
-  }
-  auto sourceRow = [&](int r) -> const std::uint32_t* {
-    if (!pixelsFrom)
-      return stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(fromStride);
-    return Row(*pixelsFrom, fromStride, fromX, fromY + r);
-  };
+  if (plan.unpremultiply && !plan.scaled) StageUnpremultiplied(plan);
+  if (plan.scaled) StageScaled(plan);
 
-  if (state.blendMode == 0 && bright && blendAlpha && BlendOverIsFast()) {
-    for (int r = 0; r < height; ++r)
-      BlendOver(Row(target, x0, y0 + r), sourceRow(r), width);
+  if (state.blendMode == 0 && plan.bright && plan.blendAlpha && BlendOverIsFast()) {
+    BlendOverRows(target, plan);
     return;
   }
-  if (state.blendMode == 0 && !bright) {
-    for (int r = 0; r < height; ++r)
-      DrawTinted(Row(target, x0, y0 + r), sourceRow(r), width, state.red, state.green, state.blue,
-                 blendAlpha);
+  if (state.blendMode == 0 && !plan.bright) {
+    TintRows(target, plan, state);
     return;
   }
-
   pixman_image_t* image = nullptr;
-  if (pixelsFrom) {
-    image = blendAlpha ? from.Native() : from.Opaque();
+  if (!plan.staged) {
+    image = plan.blendAlpha ? plan.from->Native() : plan.from->Opaque();
     pixman_image_ref(image);
   } else {
-    image = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, stretched_.data(), width * 4);
+    image = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, plan.width, plan.height, stretched_.data(),
+                                              plan.width * 4);
   }
-  pixman_image_t* destination = target.Native();
-  if (state.blendMode == 2) {
-    pixman_image_t* mask = nullptr;
-    if (!bright || parameter < 255)
-      mask = SolidMask(state.red * parameter / 255, state.green * parameter / 255,
-                       state.blue * parameter / 255, parameter, true);
-    pixman_image_composite32(PIXMAN_OP_ADD, image, mask, destination, fromX, fromY, 0, 0, x0, y0, width,
-                             height);
-    if (mask) pixman_image_unref(mask);
-  } else if (bright) {
-    pixman_image_t* mask = nullptr;
-    pixman_op_t op = blendAlpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
-    if (state.blendMode == 1 && parameter < 255) {
-      mask = SolidMask(0, 0, 0, parameter, false);
-      op = PIXMAN_OP_OVER;
-    }
-    pixman_image_composite32(op, image, mask, destination, fromX, fromY, 0, 0, x0, y0, width, height);
-    if (mask) pixman_image_unref(mask);
-  } else {
-    // Dimmed and faded by a parameter: the colours scaled into a scratch picture (a
-    // component-alpha mask straight onto the target would also scale how much of it shows
-    // through), then that blended by the parameter.
-    scratch_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int r = 0; r < height; ++r)
-      DrawTinted(scratch_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width),
-                 sourceRow(r), width, state.red, state.green, state.blue, false);
-    if (blendAlpha) {
-      // DrawTinted wrote them opaque; the picture's own alpha comes back with its premultiplied colours.
-      for (int r = 0; r < height; ++r) {
-        const std::uint32_t* in = sourceRow(r);
-        std::uint32_t* out = scratch_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-        for (int j = 0; j < width; ++j)
-          out[j] = (out[j] & 0x00FFFFFFu) | (in[j] & 0xFF000000u);
-      }
-    }
-    pixman_image_t* scratch =
-        pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, scratch_.data(), width * 4);
-    pixman_image_t* fade = SolidMask(0, 0, 0, parameter, false);
-    pixman_image_composite32(PIXMAN_OP_OVER, scratch, fade, destination, 0, 0, 0, 0, x0, y0, width, height);
-    pixman_image_unref(fade);
-    pixman_image_unref(scratch);
-  }
+  if (state.blendMode == 2)
+    CompositeAdditive(target, plan, state, image);
+  else if (plan.bright)
+    CompositeBright(target, plan, state, image);
+  else
+    CompositeDimmed(target, plan, state);
   pixman_image_unref(image);
+}
+
+void Renderer::PlanColumns(const DrawPlan& plan) {
+  columns_.resize(static_cast<std::size_t>(plan.width));
+  for (int j = 0; j < plan.width; ++j)
+    columns_[static_cast<std::size_t>(j)] = plan.SourceColumnOf(j);
+}
+
+const std::uint32_t* Renderer::SourceRow(const DrawPlan& plan, int r) const {
+  if (plan.staged)
+    return stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(plan.fromStride);
+  return Row(*plan.colors, plan.fromStride, plan.fromX, plan.fromY + r);
+}
+
+void Renderer::AddScaledRows(Surface& target, const DrawPlan& plan) {
+  // Each source row is gathered once, into a row that stays in the first-level cache, and added
+  // to every destination row it covers.
+  int width = plan.width;
+  gathered_.resize(static_cast<std::size_t>(width));
+  int lastRow = -1;
+  for (int r = 0; r < plan.height; ++r) {
+    int row = plan.SourceRowOf(r);
+    if (row != lastRow) {
+      Gather(gathered_.data(), Row(*plan.colors, plan.from->width, 0, row), columns_.data(), width,
+             plan.forceOpaque);
+      if (plan.unpremultiply) Unpremultiplied(gathered_.data(), gathered_.data(), width);
+      lastRow = row;
+    }
+    AddSaturated(Row(target, plan.x0, plan.y0 + r), gathered_.data(), width);
+  }
+}
+
+void Renderer::StageUnpremultiplied(DrawPlan& plan) {
+  int width = plan.width;
+  stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(plan.height));
+  for (int r = 0; r < plan.height; ++r)
+    Unpremultiplied(stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width),
+                    Row(*plan.colors, plan.from->width, plan.fromX, plan.fromY + r), width);
+  plan.staged = true;
+  plan.fromX = 0;
+  plan.fromY = 0;
+  plan.fromStride = width;
+}
+
+void Renderer::StageScaled(DrawPlan& plan) {
+  int width = plan.width;
+  stretched_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(plan.height));
+  int lastRow = -1;
+  for (int r = 0; r < plan.height; ++r) {
+    int row = plan.SourceRowOf(r);
+    std::uint32_t* out = stretched_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
+    if (row == lastRow) {
+      std::memcpy(out, out - width, static_cast<std::size_t>(width) * 4);
+      continue;
+    }
+    lastRow = row;
+    Gather(out, Row(*plan.colors, plan.from->width, 0, row), columns_.data(), width, plan.forceOpaque);
+    if (plan.unpremultiply) Unpremultiplied(out, out, width);
+  }
+  plan.staged = true;
+  plan.fromX = 0;
+  plan.fromY = 0;
+  plan.fromStride = width;
+}
+
+void Renderer::BlendOverRows(Surface& target, const DrawPlan& plan) {
+  for (int r = 0; r < plan.height; ++r)
+    BlendOver(Row(target, plan.x0, plan.y0 + r), SourceRow(plan, r), plan.width);
+}
+
+void Renderer::TintRows(Surface& target, const DrawPlan& plan, const DrawState& state) {
+  for (int r = 0; r < plan.height; ++r)
+    DrawTinted(Row(target, plan.x0, plan.y0 + r), SourceRow(plan, r), plan.width, state.red, state.green,
+               state.blue, plan.blendAlpha);
+}
+
+void Renderer::CompositeAdditive(Surface& target, const DrawPlan& plan, const DrawState& state,
+                                 pixman_image_t* image) {
+  int parameter = plan.parameter;
+  pixman_image_t* mask = nullptr;
+  if (!plan.bright || parameter < 255)
+    mask = SolidMask(state.red * parameter / 255, state.green * parameter / 255, state.blue * parameter / 255,
+                     parameter, true);
+  pixman_image_composite32(PIXMAN_OP_ADD, image, mask, target.Native(), plan.fromX, plan.fromY, 0, 0, plan.x0,
+                           plan.y0, plan.width, plan.height);
+  if (mask) pixman_image_unref(mask);
+}
+
+void Renderer::CompositeBright(Surface& target, const DrawPlan& plan, const DrawState& state,
+                               pixman_image_t* image) {
+  pixman_image_t* mask = nullptr;
+  pixman_op_t op = plan.blendAlpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+  if (state.blendMode == 1 && plan.parameter < 255) {
+    mask = SolidMask(0, 0, 0, plan.parameter, false);
+    op = PIXMAN_OP_OVER;
+  }
+  pixman_image_composite32(op, image, mask, target.Native(), plan.fromX, plan.fromY, 0, 0, plan.x0, plan.y0,
+                           plan.width, plan.height);
+  if (mask) pixman_image_unref(mask);
+}
+
+void Renderer::CompositeDimmed(Surface& target, const DrawPlan& plan, const DrawState& state) {
+  // Dimmed and faded by a parameter: the colours scaled into a scratch picture (a component-alpha
+  // mask straight onto the target would also scale how much of it shows through), then that
+  // blended by the parameter.
+  int width = plan.width, height = plan.height;
+  scratch_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int r = 0; r < height; ++r)
+    DrawTinted(scratch_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width),
+               SourceRow(plan, r), width, state.red, state.green, state.blue, false);
+  if (plan.blendAlpha) {
+    // DrawTinted wrote them opaque; the picture's own alpha comes back with its premultiplied colours.
+    for (int r = 0; r < height; ++r) {
+      const std::uint32_t* in = SourceRow(plan, r);
+      std::uint32_t* out = scratch_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
+      for (int j = 0; j < width; ++j)
+        out[j] = (out[j] & 0x00FFFFFFu) | (in[j] & 0xFF000000u);
+    }
+  }
+  pixman_image_t* scratch =
+      pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, scratch_.data(), width * 4);
+  pixman_image_t* fade = SolidMask(0, 0, 0, plan.parameter, false);
+  pixman_image_composite32(PIXMAN_OP_OVER, scratch, fade, target.Native(), 0, 0, 0, 0, plan.x0, plan.y0,
+                           width, height);
+  pixman_image_unref(fade);
+  pixman_image_unref(scratch);
 }
 
 void Renderer::DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int width, int height,

@@ -48,6 +48,8 @@ struct Span {
   int right;
 };
 
+struct DrawPlan;
+
 class Renderer {
  public:
   void Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state);
@@ -63,6 +65,19 @@ class Renderer {
   static void ClearRect(Surface& target, int x, int y, int width, int height);
 
  private:
+  // Draw's steps: staging the source rows, and one function for each of its ways of drawing.
+  void PlanColumns(const DrawPlan& plan);
+  const std::uint32_t* SourceRow(const DrawPlan& plan, int r) const;
+  void AddScaledRows(Surface& target, const DrawPlan& plan);
+  void StageUnpremultiplied(DrawPlan& plan);
+  void StageScaled(DrawPlan& plan);
+  void BlendOverRows(Surface& target, const DrawPlan& plan);
+  void TintRows(Surface& target, const DrawPlan& plan, const DrawState& state);
+  void CompositeAdditive(Surface& target, const DrawPlan& plan, const DrawState& state,
+                         pixman_image_t* image);
+  void CompositeBright(Surface& target, const DrawPlan& plan, const DrawState& state, pixman_image_t* image);
+  void CompositeDimmed(Surface& target, const DrawPlan& plan, const DrawState& state);
+
   std::vector<std::uint32_t> scratch_;
   std::vector<std::uint32_t> stretched_;
   std::vector<std::uint32_t> gathered_;
