@@ -1,4 +1,5 @@
-// Text: a Japanese font found through fontconfig, rasterised by SDL2_ttf, lines cached.
+// Text: a Japanese font found through fontconfig, opened with SDL2_ttf; lines put together from
+// glyphs rasterised once (kit/glyph_lines.h) with SDL2_ttf's pixels, and cached whole.
 #pragma once
 
 #include <cstdint>
