@@ -1,17 +1,16 @@
 // The window's scaling modes on a virtual display of each test's own: where the frame lands in a
 // window of another shape (its extent measured on what the renderer draws), whether its pixels
 // are blended, and F11 in every mode.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "display_libraries.h"
 #include "kit/kit.h"
 #include "support/test_game.h"
 #include "support/virtual_display.h"
@@ -19,7 +18,6 @@
 namespace tsumiki::testing {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kPatience = 300;  // frames to wait for an event sent from outside (5 s at 60 Hz)
 constexpr int kWindowWidth = 1250;
@@ -27,23 +25,6 @@ constexpr int kWindowHeight = 800;
 
 std::string Search() {
   return "xdotool search --sync --all --pid " + std::to_string(::getpid()) + " --name '^Tsumiki$'";
-}
-
-// As the window suite does: the display's libraries stay loaded, so that the few bytes they leak
-// at exit keep the names its lsan.supp gives them.
-void KeepDisplayLibrariesLoaded() {
-  for (const char* library :
-       {"libGL.so.1", "libGLX_mesa.so.0", "libGLdispatch.so.0", "libdbus-1.so.3", "libXext.so.6",
-        "libXcursor.so.1", "libXinerama.so.1", "libXi.so.6", "libXfixes.so.3", "libXrandr.so.2",
-        "libXss.so.1", "libXrender.so.1", "libudev.so.1"}) {
-    dlopen(library, RTLD_NOW | RTLD_NODELETE);
-  }
-  Dl_info info{};
-  void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
-  if (gl && dladdr(dlsym(gl, "glXGetProcAddress"), &info) && info.dli_fname) {
-    fs::path driver = fs::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
-    dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE);
-  }
 }
 
 struct Extent {

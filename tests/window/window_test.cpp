@@ -1,6 +1,5 @@
 // The real window on a display, a virtual one of each test's own: what it shows, its keys, F12, the
 // close button.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "close_request.h"
+#include "display_libraries.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "support/test_game.h"
@@ -38,24 +38,6 @@ std::string Search() {
 }
 std::string Focus() {
   return Search() + " windowfocus --sync";
-}
-
-// The display's libraries leak a few bytes that the leak checker reports at exit, after SDL has
-// unloaded them; kept loaded, their frames keep their names and lsan.supp can name them.
-void KeepDisplayLibrariesLoaded() {
-  for (const char* library :
-       {"libGL.so.1", "libGLX_mesa.so.0", "libGLdispatch.so.0", "libdbus-1.so.3", "libXext.so.6",
-        "libXcursor.so.1", "libXinerama.so.1", "libXi.so.6", "libXfixes.so.3", "libXrandr.so.2",
-        "libXss.so.1", "libXrender.so.1", "libudev.so.1"}) {
-    dlopen(library, RTLD_NOW | RTLD_NODELETE);
-  }
-  // The software GL driver of a virtual display lives in dri/ beside libGL.
-  Dl_info info{};
-  void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
-  if (gl && dladdr(dlsym(gl, "glXGetProcAddress"), &info) && info.dli_fname) {
-    fs::path driver = fs::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
-    dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE);
-  }
 }
 
 class WindowTest : public ::testing::Test {
