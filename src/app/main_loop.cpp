@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/file_names.h"
 #include "app/game.h"
 #include "battle/battle_screen.h"
 #include "battle/turn_flow.h"
@@ -17,9 +18,6 @@
 
 namespace tsumiki {
 namespace {
-
-constexpr float kHeroStartX = 31.0f;
-constexpr float kHeroStartY = 12.0f;
 
 void LoadRemainingPictures(Game& game) {
   Kit& kit = game.kit;
@@ -98,13 +96,13 @@ StartUpResult StartUp(Game& game) {
   r.colorRed = kit.MakeColor(255, 0, 0);
   r.colorBlue = kit.MakeColor(0, 0, 255);
 
-  game.hero.cell = FloatPoint{kHeroStartX, kHeroStartY};
-  game.hero.drawnPosition = FloatPoint{kHeroStartX, kHeroStartY};
+  game.hero.cell = CellPosition(kHeroStartCell);
+  game.hero.drawnPosition = CellPosition(kHeroStartCell);
   game.hero.animationCounter = 0;
   game.hero.facing = Facing::Down;
-  game.city.cityNumber = 1;
+  game.city.cityNumber = kStartCity;
 
-  game.hero.spriteImage = kit.LoadImageFile("pict\\manpic\\zizs.png", 0);
+  game.hero.spriteImage = kit.LoadImageFile(kHeroSpriteFile, 0);
   r.dialogueWindow = kit.LoadImageFile("pict\\SWIN.png", 0);
 
   LoadStageProgress(game);

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/diagnostics.h"
+#include "app/source_places.h"
 
 namespace tsumiki {
 
@@ -57,6 +58,7 @@ class Tokenizer {
   bool AtEnd();  // only white space is left
   int Line() const { return tokenLine_; }
   int Column() const { return tokenColumn_; }
+  Place At() const { return {tokenLine_, tokenColumn_}; }
   const std::string& FileName() const { return fileName_; }
   Diagnostics& Warnings() { return diagnostics_; }
 

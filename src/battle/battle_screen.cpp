@@ -5,6 +5,7 @@
 
 #include "actions/action_resolution.h"
 #include "app/engine_texts.h"
+#include "app/file_names.h"
 #include "app/game.h"
 #include "app/message_format.h"
 #include "app/message_log.h"
@@ -26,10 +27,6 @@ constexpr int kWinFrameSize = 240;
 constexpr int kDimmed = 50;
 constexpr int kPanelX = 450;
 
-std::string EffectSheetName(std::int32_t number) {
-  return "pict\\effects\\" + std::to_string(number) + ".png";
-}
-
 std::int32_t HeightOf(const Game& game, int column, int row) {
   if (column < 0 || column >= kBoardSize || row < 0 || row >= kBoardSize) return 0;
   return game.board.heights[CellIndex(column, row)];
@@ -48,7 +45,7 @@ void DrawEffect(const Game& game, const BattleEvent& effect) {
   const int frame = static_cast<int>(elapsed) / kEffectFrameMilliseconds;
   const int x = 40 * effect.column;
   const int y = CellPictureY(effect.row, HeightOf(game, effect.column, effect.row));
-  int sheet = kit.LoadImageFile(EffectSheetName(effect.image), 0);
+  int sheet = kit.LoadImageFile(EffectPictureName(effect.image), 0);
   int picture = kit.CreateSubImage(kEffectFrameSize * frame, 0, kEffectFrameSize, kEffectFrameSize, sheet);
   // The 101 x 101 box centred on the figure of the cell.
   kit.DrawImageStretched(x - 30, y - 30, x + 71, y + 71, picture, 1);

@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "app/file_names.h"
 #include "app/game.h"
+#include "app/source_places.h"
 #include "app/tokenizer.h"
 #include "kit/files.h"
 
@@ -25,14 +27,23 @@ std::ostream& operator<<(std::ostream& out, const SharedText& text) {
 
 namespace {
 
+// A count, noted in places when it is below 0: the format then reads nothing for it, silently.
+bool ReadCount(Tokenizer& in, std::int32_t& count, const char* what, ScenarioPlaces* places) {
+  if (!in.ReadInt(count, what)) return false;
+  if (places != nullptr && count < 0) places->negativeCounts.push_back({what, {count, in.At()}});
+  return true;
+}
+
 // Every field of a node is read before the node joins the list, so a file that stops inside a
 // block leaves only whole nodes behind.
-bool ReadNodeBlock(Tokenizer& in, SceneNode& node) {
+bool ReadNodeBlock(Tokenizer& in, SceneNode& node, ScenarioPlaces* places) {
+  NodePlaces placed;  // filled only when places are asked for
   std::int32_t nodeNumber = 0;
   if (!in.ReadInt(nodeNumber, "the node number")) return false;
+  if (places != nullptr) placed.number = {nodeNumber, in.At()};
 
   std::int32_t conditionCount = 0;
-  if (!in.ReadInt(conditionCount, "the condition count")) return false;
+  if (!ReadCount(in, conditionCount, "the condition count", places)) return false;
   for (std::int32_t i = 0; i < conditionCount; ++i) {
     NodeCondition condition;
     if (!in.ReadInt(condition.flag, "a condition's flag number")) return false;
@@ -46,7 +57,7 @@ bool ReadNodeBlock(Tokenizer& in, SceneNode& node) {
   }
 
   std::int32_t eventCount = 0;
-  if (!in.ReadInt(eventCount, "the event count")) return false;
+  if (!ReadCount(in, eventCount, "the event count", places)) return false;
   for (std::int32_t i = 0; i < eventCount; ++i) {
     QueuedEvent event;
     if (!in.ReadInt(event.kind, "an event's kind")) return false;
@@ -60,19 +71,26 @@ bool ReadNodeBlock(Tokenizer& in, SceneNode& node) {
                          "kind -1, start a battle");
       continue;
     }
+    if (places != nullptr) placed.battles.push_back({event.value, in.At()});
     node.events.push_back(event);
   }
 
   std::int32_t linkCount = 0;
-  if (!in.ReadInt(linkCount, "the link count")) return false;
+  if (!ReadCount(in, linkCount, "the link count", places)) return false;
   for (std::int32_t i = 0; i < linkCount; ++i) {
     std::int32_t link = 0;
     if (!in.ReadInt(link, "a link")) return false;
+    if (places != nullptr) placed.links.push_back({link, in.At()});
     // A link past the last node is kept: following it ends the conversation.
     node.links.push_back(link);
   }
 
-  return in.ReadWord(node.text, kNodeTextBytes, "the node text");
+  if (!in.ReadWord(node.text, kNodeTextBytes, "the node text")) return false;
+  if (places != nullptr) {
+    placed.text = {node.text, in.At()};
+    places->nodes.push_back(std::move(placed));
+  }
+  return true;
 }
 
 bool IsNodeIndex(const Game& game, std::int32_t index) {
@@ -85,7 +103,20 @@ struct Speaker {
 };
 
 Speaker MakeSpeaker(const std::string& portraitWord, const std::string& speakerWord) {
-  return Speaker{SharedText("pict\\manpic\\" + portraitWord + "i.jpg"), SharedText("(" + speakerWord + ")")};
+  return Speaker{SharedText(FacePictureName(portraitWord)), SharedText("(" + speakerWord + ")")};
+}
+
+// The portrait and speaker words just read, with their places.
+bool ReadSpeakerWords(Tokenizer& in, std::string& portraitWord, std::string& speakerWord,
+                      const char* portraitWhat, const char* speakerWhat, ScenarioPlaces* places) {
+  if (!in.ReadWord(portraitWord, kPortraitWordBytes, portraitWhat)) return false;
+  Place portraitAt = in.At();
+  if (!in.ReadWord(speakerWord, kSpeakerWordBytes, speakerWhat)) return false;
+  if (places != nullptr) {
+    places->portraits.push_back({portraitWord, portraitAt});
+    places->speakers.push_back({speakerWord, in.At()});
+  }
+  return true;
 }
 
 void SetSpeaker(SceneNode& node, const Speaker& speaker) {
@@ -93,14 +124,14 @@ void SetSpeaker(SceneNode& node, const Speaker& speaker) {
   node.speakerLabel = speaker.label;
 }
 
-bool ReadGroupSection(Tokenizer& in, Game& game) {
+bool ReadGroupSection(Tokenizer& in, Game& game, ScenarioPlaces* places) {
   std::int32_t groupCount = 0;
   if (!in.ReadInt(groupCount, "the group count")) return false;
   std::string portraitWord;
   std::string speakerWord;
   if (groupCount == 0) {
-    if (!in.ReadWord(portraitWord, kPortraitWordBytes, "the portrait word")) return false;
-    if (!in.ReadWord(speakerWord, kSpeakerWordBytes, "the speaker word")) return false;
+    if (!ReadSpeakerWords(in, portraitWord, speakerWord, "the portrait word", "the speaker word", places))
+      return false;
     Speaker speaker = MakeSpeaker(portraitWord, speakerWord);
     game.kit.PreloadImageFile(speaker.portrait);
     for (SceneNode& node : game.talk.nodes)
@@ -109,7 +140,7 @@ bool ReadGroupSection(Tokenizer& in, Game& game) {
   }
   for (std::int32_t group = 0; group < groupCount; ++group) {
     std::int32_t memberCount = 0;
-    if (!in.ReadInt(memberCount, "the group's node count")) return false;
+    if (!ReadCount(in, memberCount, "the group's node count", places)) return false;
     std::vector<std::int32_t> members;
     for (std::int32_t i = 0; i < memberCount; ++i) {
       std::int32_t index = 0;
@@ -121,8 +152,9 @@ bool ReadGroupSection(Tokenizer& in, Game& game) {
       }
       members.push_back(index);
     }
-    if (!in.ReadWord(portraitWord, kPortraitWordBytes, "the group's portrait word")) return false;
-    if (!in.ReadWord(speakerWord, kSpeakerWordBytes, "the group's speaker word")) return false;
+    if (!ReadSpeakerWords(in, portraitWord, speakerWord, "the group's portrait word",
+                          "the group's speaker word", places))
+      return false;
     Speaker speaker = MakeSpeaker(portraitWord, speakerWord);
     // Drawn from its file in every frame of the node: decoded ahead of the first.
     if (!members.empty()) game.kit.PreloadImageFile(speaker.portrait);
@@ -132,13 +164,13 @@ bool ReadGroupSection(Tokenizer& in, Game& game) {
   return true;
 }
 
-bool ReadStepBlock(Tokenizer& in, Game& game) {
+bool ReadStepBlock(Tokenizer& in, Game& game, ScenarioPlaces* places) {
+  StepPlaces placed;  // filled only when places are asked for
   std::int32_t stepNumber = 0;
   if (!in.ReadInt(stepNumber, "the step number")) return false;
   std::int32_t owner = 0;
   if (!in.ReadInt(owner, "the step's node index")) return false;
-  int ownerLine = in.Line();
-  int ownerColumn = in.Column();
+  const Place ownerAt = in.At();
   SceneStep step;
   if (!in.ReadInt(step.target, "the step's target")) return false;
   if (step.target > 0) {
@@ -147,25 +179,35 @@ bool ReadStepBlock(Tokenizer& in, Game& game) {
         "0 for the hero or a negative target with a figure word");
   }
   std::int32_t pointCount = 0;
-  if (!in.ReadInt(pointCount, "the route point count")) return false;
+  if (!ReadCount(in, pointCount, "the route point count", places)) return false;
   for (std::int32_t i = 0; i < pointCount; ++i) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     if (!in.ReadInt(x, "a route point's x")) return false;
+    if (places != nullptr) placed.routeX.push_back({x, in.At()});
     if (!in.ReadInt(y, "a route point's y")) return false;
+    if (places != nullptr) placed.routeY.push_back(y);
     step.route.push_back(FloatPoint{static_cast<float>(x), static_cast<float>(y)});
   }
   std::string figureWord;
-  if (step.target < 0 && !in.ReadWord(figureWord, kFigureWordBytes, "the figure word")) return false;
+  if (step.target < 0) {
+    if (!in.ReadWord(figureWord, kFigureWordBytes, "the figure word")) return false;
+    if (places != nullptr) placed.figure = {figureWord, in.At()};
+  }
+  if (places != nullptr) {
+    placed.owner = {owner, ownerAt};
+    placed.target = step.target;
+    places->steps.push_back(std::move(placed));
+  }
 
   if (!IsNodeIndex(game, owner)) {
-    in.Warnings().Warn(in.FileName(), ownerLine, ownerColumn,
+    in.Warnings().Warn(in.FileName(), ownerAt.line, ownerAt.column,
                        "node " + std::to_string(owner) + " does not exist, so its step is left out",
                        "a node index below " + std::to_string(game.talk.nodes.size()));
     return true;
   }
   if (step.target < 0) {
-    step.figureImage = game.kit.LoadImageFile("pict\\manpic\\" + figureWord + "s.png", 0);
+    step.figureImage = game.kit.LoadImageFile(SpritePictureName(figureWord), 0);
     game.talk.figureImages.push_back(step.figureImage);
   }
   game.talk.nodes[static_cast<std::size_t>(owner)].steps.push_back(std::move(step));
@@ -188,12 +230,13 @@ void ClearScenario(Game& game) {
   talk.currentNode = 0;
 }
 
-void LoadScenarioFromBytes(Game& game, std::string_view bytes, std::string_view fileName) {
+void LoadScenarioFromBytes(Game& game, std::string_view bytes, std::string_view fileName,
+                           ScenarioPlaces* places) {
   ClearScenario(game);
   Tokenizer in(bytes, std::string(fileName), game.warnings);
 
   std::int32_t nodeCount = 0;
-  if (!in.ReadInt(nodeCount, "the node count")) return;
+  if (!ReadCount(in, nodeCount, "the node count", places)) return;
   // Room for as many nodes as the count says and the file can hold (the shortest node block,
   // "0 0 0 0 x", takes ten bytes), so that the list never grows by copying; a count beyond what
   // the bytes can hold decides nothing.
@@ -201,16 +244,16 @@ void LoadScenarioFromBytes(Game& game, std::string_view bytes, std::string_view 
       std::min<std::size_t>(static_cast<std::size_t>(std::max(nodeCount, 0)), bytes.size() / 10 + 1));
   for (std::int32_t i = 0; i < nodeCount; ++i) {
     SceneNode node;
-    if (!ReadNodeBlock(in, node)) return;
+    if (!ReadNodeBlock(in, node, places)) return;
     game.talk.nodes.push_back(std::move(node));
   }
 
-  if (!ReadGroupSection(in, game)) return;
+  if (!ReadGroupSection(in, game, places)) return;
 
   std::int32_t stepCount = 0;
-  if (!in.ReadInt(stepCount, "the step count")) return;
+  if (!ReadCount(in, stepCount, "the step count", places)) return;
   for (std::int32_t i = 0; i < stepCount; ++i)
-    if (!ReadStepBlock(in, game)) return;
+    if (!ReadStepBlock(in, game, places)) return;
 }
 
 void LoadScenario(Game& game) {

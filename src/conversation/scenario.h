@@ -15,6 +15,7 @@
 namespace tsumiki {
 
 struct Game;
+struct ScenarioPlaces;
 
 struct NodeCondition {
   std::int32_t flag = 0;
@@ -66,8 +67,10 @@ constexpr std::size_t kSpeakerWordBytes = 97;
 constexpr std::size_t kFigureWordBytes = 82;  // "pict\manpic\%ss.png" in 100 bytes
 
 void LoadScenario(Game& game);
-// The loader behind LoadScenario, on the bytes of the file.
-void LoadScenarioFromBytes(Game& game, std::string_view bytes, std::string_view fileName);
+// The loader behind LoadScenario, on the bytes of the file. With places, also where its links,
+// battles, words and hero steps stand.
+void LoadScenarioFromBytes(Game& game, std::string_view bytes, std::string_view fileName,
+                           ScenarioPlaces* places = nullptr);
 // Empties the node list, releasing the figure images of its steps.
 void ClearScenario(Game& game);
 

@@ -5,24 +5,21 @@
 #include <string>
 #include <utility>
 
+#include "app/file_names.h"
 #include "app/game.h"
+#include "app/source_places.h"
 #include "app/tokenizer.h"
 #include "kit/files.h"
 
 namespace tsumiki {
 namespace {
 
-constexpr std::int32_t kFirstBlockingTile = 3;
 constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
 // A tile number that stands for "nothing read here": the cell is free and shows nothing.
 constexpr std::int32_t kNoTile = -1;
 
 bool IsTileNumber(std::int32_t tile) {
   return tile >= 0 && tile < kTileCount;
-}
-
-std::string SpriteFileName(const std::string& name) {
-  return "pict\\manpic\\" + name + "s.png";
 }
 
 // The tiles of one file in reading order, at most 60 x 60 of them.
@@ -144,7 +141,7 @@ void PaintMap(Game& game, const TileGrid& grid) {
 
 // Reads the tile rows into the grid and the occupancy. Cells after a read that failed stay
 // free and unpainted. False when the file stopped.
-bool ReadTiles(Game& game, Tokenizer& in, TileGrid& grid) {
+bool ReadTiles(Game& game, Tokenizer& in, TileGrid& grid, CityPlaces* places) {
   grid.tiles.fill(kNoTile);
   bool reading = true;
   for (std::int32_t y = 0; y < grid.height; ++y)
@@ -153,20 +150,24 @@ bool ReadTiles(Game& game, Tokenizer& in, TileGrid& grid) {
       if (reading && !in.ReadInt(tile, "a tile number")) {
         reading = false;
         tile = kNoTile;
-      } else if (reading && !IsTileNumber(tile)) {
+      } else if (reading && places != nullptr) {
+        places->tiles.push_back({tile, in.At()});
+      }
+      if (reading && !IsTileNumber(tile)) {
         in.Warn(
             "tile number " + std::to_string(tile) + " does not exist; the cell is blocked and shows nothing",
             "a tile number from 0 to 199");
       }
       grid.tiles[y * grid.width + x] = reading ? tile : kNoTile;
-      bool blocked = reading && (tile >= kFirstBlockingTile || tile < 0);
+      bool blocked = reading && TileBlocks(tile);
       game.city.occupancy[x][y] = blocked ? 1 : 0;
     }
   return reading;
 }
 
 // One person entry, read whole before the person joins the list. False when the file stopped.
-bool ReadPerson(Game& game, Tokenizer& in) {
+bool ReadPerson(Game& game, Tokenizer& in, CityPlaces* places) {
+  PersonPlaces person;  // filled only when places are asked for
   std::int32_t conditionCount = 0;
   if (!in.ReadInt(conditionCount, "the condition count of a person")) return false;
   if (conditionCount < 0) in.Warn("a negative condition count is read as 0", "0 or more conditions");
@@ -187,7 +188,8 @@ bool ReadPerson(Game& game, Tokenizer& in) {
   Walker walker;
   std::string name;
   if (!in.ReadWord(name, kAnyLength, "a person's name")) return false;
-  walker.spriteImage = accepted ? game.kit.LoadImageFile(SpriteFileName(name), 0) : -1;
+  if (places != nullptr) person.name = {name, in.At()};
+  walker.spriteImage = accepted ? game.kit.LoadImageFile(SpritePictureName(name), 0) : -1;
   // From here the sprite handle is this entry's until the person joins the list.
   auto leaveOut = [&game, &walker] {
     if (walker.spriteImage != -1) game.kit.ReleaseImage(walker.spriteImage, 0);
@@ -205,10 +207,16 @@ bool ReadPerson(Game& game, Tokenizer& in) {
             "1 or more route points");
   for (std::int32_t i = 0; i < pointCount; ++i) {
     CellPoint point;
-    if (!in.ReadInt(point.x, "a route point's x") || !in.ReadInt(point.y, "a route point's y")) {
+    if (!in.ReadInt(point.x, "a route point's x")) {
       leaveOut();
       return false;
     }
+    if (places != nullptr) person.routeX.push_back({point.x, in.At()});
+    if (!in.ReadInt(point.y, "a route point's y")) {
+      leaveOut();
+      return false;
+    }
+    if (places != nullptr) person.routeY.push_back(point.y);
     walker.route.push_back(point);
   }
 
@@ -222,6 +230,11 @@ bool ReadPerson(Game& game, Tokenizer& in) {
     in.Warn("a scenario name of " + std::to_string(in.LastWordBytes()) +
                 " bytes does not fit; the person is left out",
             "at most 89 bytes");
+  if (places != nullptr) {
+    person.scenario = {scenario, in.At()};
+    person.wellFormed = hasRoute && nameFits;
+    places->people.push_back(std::move(person));
+  }
 
   if (!accepted || !hasRoute || !nameFits) {
     leaveOut();
@@ -233,18 +246,18 @@ bool ReadPerson(Game& game, Tokenizer& in) {
   walker.position = start;
   walker.animationCounter = 8;
   walker.facing = 0;
-  walker.scenarioPath = "data\\s" + scenario + ".txt";
+  walker.scenarioPath = ScenarioFileName(scenario);
   game.city.people.push_back(std::move(walker));
   return true;
 }
 
-void ReadPeople(Game& game, Tokenizer& in) {
+void ReadPeople(Game& game, Tokenizer& in, CityPlaces* places) {
   std::int32_t peopleCount = 0;
   if (!in.ReadInt(peopleCount, "the number of people")) return;
   if (peopleCount < 0) in.Warn("a negative number of people is read as 0", "0 or more people");
   // The count decides nothing but when to stop: a count larger than the file stops at its end.
   for (std::int32_t i = 0; i < peopleCount; ++i)
-    if (!ReadPerson(game, in)) return;
+    if (!ReadPerson(game, in, places)) return;
   if (!in.AtEnd())
     in.Warn("the file goes on after the last person entry; the rest is not read", "the end of the file");
 }
@@ -269,7 +282,7 @@ std::string TileFileName(std::int32_t tile) {
   return "pict\\" + digits + ".jpg";
 }
 
-void LoadCity(Game& game, std::int32_t cityNumber) {
+void LoadCity(Game& game, std::int32_t cityNumber, CityPlaces* places) {
   std::string name = CityFileName(cityNumber);
   FileRead file = ReadGameFile(game.kit.Root(), name);
   if (file.status != FileStatus::Ok) {
@@ -280,11 +293,11 @@ void LoadCity(Game& game, std::int32_t cityNumber) {
     MakeEmpty(game, cityNumber);
     return;
   }
-  LoadCityFromBytes(game, cityNumber, file.bytes, name);
+  LoadCityFromBytes(game, cityNumber, file.bytes, name, places);
 }
 
-void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes,
-                       std::string_view fileName) {
+void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes, std::string_view fileName,
+                       CityPlaces* places) {
   CityMap& city = game.city;
   Tokenizer in(bytes, std::string(fileName), game.warnings);
   std::int32_t width = 0;
@@ -294,8 +307,7 @@ void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view byt
     return;
   }
   // A size out of range is reported at its own token, which for the width is not the last one read.
-  const int widthLine = in.Line();
-  const int widthColumn = in.Column();
+  const Place widthAt = in.At();
   if (!in.ReadInt(height, "the city height")) {
     MakeEmpty(game, cityNumber);
     return;
@@ -306,13 +318,19 @@ void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view byt
                        " cells cannot be placed; the file is refused and the city is empty";
     const std::string expected = "a width and a height from 0 to 60";
     if (outOfRange(width))
-      game.warnings.Warn(fileName, widthLine, widthColumn, what, expected);
+      game.warnings.Warn(fileName, widthAt.line, widthAt.column, what, expected);
     else
       in.Warn(what, expected);
     MakeEmpty(game, cityNumber);
     return;
   }
 
+  if (places != nullptr) {
+    places->readSize = true;
+    places->width = width;
+    places->height = height;
+    places->sizeAt = widthAt;
+  }
   ReleasePeople(game);
   city.cityNumber = cityNumber;
   city.width = width;
@@ -320,9 +338,9 @@ void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view byt
   TileGrid grid;
   grid.width = width;
   grid.height = height;
-  bool whole = ReadTiles(game, in, grid);
+  bool whole = ReadTiles(game, in, grid, places);
   PaintMap(game, grid);
-  if (whole) ReadPeople(game, in);
+  if (whole) ReadPeople(game, in, places);
 }
 
 }  // namespace tsumiki

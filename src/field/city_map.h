@@ -9,6 +9,7 @@
 namespace tsumiki {
 
 struct Game;
+struct CityPlaces;
 
 struct CellPoint {
   std::int32_t x = 0;
@@ -42,6 +43,12 @@ constexpr std::int32_t kPersonMark = 100;                    // occupancy 100 + 
 constexpr int kMapImageCells = kMapImageSize / kCellPixels;  // 51: cells beyond lie outside the map image
 constexpr std::size_t kScenarioNameBytes = 89;               // "data\s%s.txt" within 100 bytes
 
+// Tiles 0 to 2 can be walked on; every other number blocks, one that names no tile included.
+constexpr std::int32_t kFirstBlockingTile = 3;
+constexpr bool TileBlocks(std::int32_t tile) {
+  return tile >= kFirstBlockingTile || tile < 0;
+}
+
 // What LoadCity last painted into each cell of mapImage. A reload repaints only the cells whose
 // picture changes; that is only sound while every painted tile covers exactly its own cell.
 struct MapPaintRecord {
@@ -65,11 +72,12 @@ struct CityMap {
 };
 
 // Reads "data\city<n>.txt": grid, people, map image, which it leaves as the draw target. A file
-// that cannot be read leaves an empty city (0 x 0, nobody), with a warning.
-void LoadCity(Game& game, std::int32_t cityNumber);
+// that cannot be read leaves an empty city (0 x 0, nobody), with a warning. With places, also
+// where the file's tiles and people stand.
+void LoadCity(Game& game, std::int32_t cityNumber, CityPlaces* places = nullptr);
 // The loader behind LoadCity, on the bytes of the file (for tests, the checker and fuzzing).
-void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes,
-                       std::string_view fileName);
+void LoadCityFromBytes(Game& game, std::int32_t cityNumber, std::string_view bytes, std::string_view fileName,
+                       CityPlaces* places = nullptr);
 std::string CityFileName(std::int32_t cityNumber);
 std::string TileFileName(std::int32_t tile);
 

@@ -184,13 +184,10 @@ void UpdateHero(Game& game) {
 }  // namespace
 
 void SwitchCity(Game& game) {
-  if (game.keys.Held(kKeyDigit1)) {
-    game.hero.cell = game.hero.drawnPosition = {1, 0};
-    LoadCity(game, 1);
-  }
-  if (game.keys.Held(kKeyDigit2)) {
-    game.hero.cell = game.hero.drawnPosition = {0, 0};
-    LoadCity(game, 2);
+  for (const CitySwitch& change : kCitySwitches) {
+    if (!game.keys.Held(change.key)) continue;
+    game.hero.cell = game.hero.drawnPosition = CellPosition(change.heroCell);
+    LoadCity(game, change.city);
   }
 }
 

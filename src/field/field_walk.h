@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "field/city_map.h"
+#include "kit/keys.h"
 
 namespace tsumiki {
 
@@ -18,10 +19,28 @@ constexpr std::int32_t Up = 3;
 
 constexpr std::int32_t kStandingPose = 8;
 
+// Where the game puts the hero by itself, whatever the city files say: on a cell of the first
+// city at the start, and on a cell of city N when digit N switches to it.
+constexpr std::int32_t kStartCity = 1;
+constexpr CellPoint kHeroStartCell{31, 12};
+struct CitySwitch {
+  int key;
+  std::int32_t city;
+  CellPoint heroCell;
+};
+constexpr CitySwitch kCitySwitches[] = {
+    {kKeyDigit1, 1, {1, 0}},
+    {kKeyDigit2, 2, {0, 0}},
+};
+
+constexpr FloatPoint CellPosition(CellPoint cell) {
+  return {static_cast<float>(cell.x), static_cast<float>(cell.y)};
+}
+
 struct FieldHero {
-  FloatPoint cell{31, 12};           // whole numbers: the cell stood on or stepped to
-  FloatPoint drawnPosition{31, 12};  // glides toward cell
-  int spriteImage = 0;               // "pict\manpic\zizs.png"
+  FloatPoint cell = CellPosition(kHeroStartCell);           // whole numbers: the cell stood on or stepped to
+  FloatPoint drawnPosition = CellPosition(kHeroStartCell);  // glides toward cell
+  int spriteImage = 0;                                      // kHeroSpriteFile
   std::int32_t animationCounter = 0;
   std::int32_t facing = Facing::Down;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/game.h"
+#include "app/source_places.h"
 #include "app/tokenizer.h"
 #include "battle/board.h"
 #include "battle/movement.h"
@@ -74,18 +75,21 @@ bool ReadGrid(Tokenizer& in, std::array<std::int32_t, kBoardCells>& heights) {
 
 // One enemy group; true when it was read at least through its nine attributes (a skill list cut
 // short keeps the ids read). A group cut before that is no enemy to fight.
-bool ReadEnemy(Game& game, Tokenizer& in, Combatant& enemy) {
+bool ReadEnemy(Game& game, Tokenizer& in, Combatant& enemy, SheetPlaces* places) {
   std::string baseName;
   if (!in.ReadWord(baseName, kNameBytes, "the image base name of an enemy")) return false;
+  if (places != nullptr) RecordBaseName(in, baseName, *places);
   enemy.spriteImage = game.kit.LoadImageFile(SpritePictureName(baseName), 0);
   enemy.faceImage = game.kit.LoadImageFile(FacePictureName(baseName), 0);
   enemy.cutInImage = game.kit.LoadImageFile(CutInPictureName(baseName), 0);
   if (!in.ReadWord(enemy.name, kNameBytes, "the display name of an enemy")) return false;
+  if (places != nullptr) places->name = {enemy.name, in.At()};
   enemy.nameFile = in.FileName();
   for (int i = 0; i < kAttributeCount; ++i) {
     if (!in.ReadInt(enemy.attributes[static_cast<std::size_t>(i)], "an attribute of an enemy")) return false;
+    if (places != nullptr) RecordAttribute(in, i, enemy.attributes[static_cast<std::size_t>(i)], *places);
   }
-  ReadSkillList(in, enemy.skills);
+  ReadSkillList(in, enemy.skills, places);
   return true;
 }
 
@@ -119,17 +123,17 @@ std::string BattleFileName(std::int32_t battleNumber) {
   return "data\\battledata\\戦闘" + std::to_string(battleNumber) + ".txt";
 }
 
-bool LoadBattle(Game& game, std::int32_t battleNumber, BattleRefusal* refusal) {
+bool LoadBattle(Game& game, std::int32_t battleNumber, BattleRefusal* refusal, BattlePlaces* places) {
   std::string fileName = BattleFileName(battleNumber);
   FileRead file = ReadGameFile(game.kit.Root(), fileName);
   if (file.status != FileStatus::Ok) {
     return Refuse(game, fileName, std::string("the file cannot be read: ") + FileProblem(file), refusal);
   }
-  return LoadBattleFromBytes(game, battleNumber, file.bytes, fileName, refusal);
+  return LoadBattleFromBytes(game, battleNumber, file.bytes, fileName, refusal, places);
 }
 
 bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view bytes,
-                         std::string_view fileName, BattleRefusal* refusal) {
+                         std::string_view fileName, BattleRefusal* refusal, BattlePlaces* places) {
   Party& party = game.party;
   if (party.partyCount <= 0) return Refuse(game, fileName, "the party is empty", refusal);
 
@@ -151,7 +155,10 @@ bool LoadBattleFromBytes(Game& game, std::int32_t battleNumber, std::string_view
     Combatant& enemy = parsed.enemies[static_cast<std::size_t>(j)];
     enemy.column = j;
     enemy.row = 0;
-    if (!ReadEnemy(game, in, enemy)) {
+    SheetPlaces enemyPlaces;
+    bool whole = ReadEnemy(game, in, enemy, places != nullptr ? &enemyPlaces : nullptr);
+    if (places != nullptr && enemyPlaces.readBaseName) places->enemies.push_back(std::move(enemyPlaces));
+    if (!whole) {
       ReleaseCombatantImages(game, enemy);
       break;
     }

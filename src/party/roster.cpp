@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/game.h"
+#include "app/source_places.h"
 #include "app/tokenizer.h"
 #include "kit/files.h"
 #include "party/character.h"
@@ -13,16 +14,6 @@ namespace tsumiki {
 
 std::string SheetFileName(std::string_view key) {
   return "data\\charactersheet\\" + std::string(key) + "-save.txt";
-}
-
-std::string SpritePictureName(std::string_view baseName) {
-  return "pict\\manpic\\" + std::string(baseName) + "s.png";
-}
-std::string FacePictureName(std::string_view baseName) {
-  return "pict\\manpic\\" + std::string(baseName) + "i.jpg";
-}
-std::string CutInPictureName(std::string_view baseName) {
-  return "pict\\manpic\\" + std::string(baseName) + "cutin.jpg";
 }
 
 std::vector<std::string> ParseRoster(Diagnostics& warnings, std::string_view bytes,
@@ -48,18 +39,21 @@ std::vector<std::string> ParseRoster(Diagnostics& warnings, std::string_view byt
   return keys;
 }
 
-void ParseCharacterSheet(Game& game, CharacterSheet& sheet, std::string_view bytes,
-                         std::string_view fileName) {
+void ParseCharacterSheet(Game& game, CharacterSheet& sheet, std::string_view bytes, std::string_view fileName,
+                         SheetPlaces* places) {
   Tokenizer in(bytes, std::string(fileName), game.warnings);
   std::string baseName;
   if (!in.ReadWord(baseName, kNameBytes, "the image base name")) return;
+  if (places != nullptr) RecordBaseName(in, baseName, *places);
   sheet.spriteImage = game.kit.LoadImageFile(SpritePictureName(baseName), 0);
   sheet.faceImage = game.kit.LoadImageFile(FacePictureName(baseName), 0);
   sheet.cutInImage = game.kit.LoadImageFile(CutInPictureName(baseName), 0);
   if (!in.ReadWord(sheet.name, kNameBytes, "the display name")) return;
+  if (places != nullptr) places->name = {sheet.name, in.At()};
   sheet.nameFile = std::string(fileName);
   for (int i = 0; i < kAttributeCount; ++i) {
     if (!in.ReadInt(sheet.attributes[static_cast<std::size_t>(i)], "an attribute")) return;
+    if (places != nullptr) RecordAttribute(in, i, sheet.attributes[static_cast<std::size_t>(i)], *places);
   }
   std::int32_t reversedModifier = 0;
   if (!in.ReadInt(reversedModifier, "the vitality modifier")) return;
@@ -70,11 +64,11 @@ void ParseCharacterSheet(Game& game, CharacterSheet& sheet, std::string_view byt
   }
   sheet.vitalityModifier = -reversedModifier;
   if (!in.ReadInt(sheet.spareValue, "the spare value")) return;
-  ReadSkillList(in, sheet.skills);
+  ReadSkillList(in, sheet.skills, places);
   if (!in.Failed() && !in.AtEnd()) in.Warn("text after the skill list is ignored");
 }
 
-void LoadPartySheets(Game& game) {
+void LoadPartySheets(Game& game, PartyPlaces* places) {
   const GameRoot& folder = game.kit.Root();
   FileRead roster = ReadGameFile(folder, kRosterFile);
   if (roster.status != FileStatus::Ok) {
@@ -88,12 +82,18 @@ void LoadPartySheets(Game& game) {
     sheet = CharacterSheet{};
     std::string sheetName = SheetFileName(keys[i]);
     FileRead file = ReadGameFile(folder, sheetName);
+    PartyPlaces::Member* member = nullptr;
+    if (places != nullptr) {
+      member = &places->members.emplace_back();
+      member->sheetFile = sheetName;
+      member->sheetRead = file.status == FileStatus::Ok;
+    }
     if (file.status != FileStatus::Ok) {
       game.warnings.Warn(sheetName, 0, 0,
                          std::string("the character sheet cannot be read: ") + FileProblem(file),
                          "the sheet of party member '" + keys[i] + "'");
     } else {
-      ParseCharacterSheet(game, sheet, file.bytes, sheetName);
+      ParseCharacterSheet(game, sheet, file.bytes, sheetName, member != nullptr ? &member->sheet : nullptr);
     }
   }
   game.party.partyCount = static_cast<std::int32_t>(keys.size());

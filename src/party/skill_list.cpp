@@ -2,14 +2,20 @@
 
 #include <string>
 
+#include "app/source_places.h"
 #include "app/tokenizer.h"
+#include "party/character.h"
 #include "party/skills.h"
 
 namespace tsumiki {
 
-void ReadSkillList(Tokenizer& in, std::vector<std::int32_t>& skills) {
+void ReadSkillList(Tokenizer& in, std::vector<std::int32_t>& skills, SheetPlaces* places) {
   std::int32_t count = 0;
   if (!in.ReadInt(count, "the number of skills")) return;
+  if (places != nullptr) {
+    places->readSkillCount = true;
+    places->skillCountAt = in.At();
+  }
   if (count < 0) {
     in.Warn("a negative number of skills reads no skill", "0 or more");
     return;
@@ -24,6 +30,17 @@ void ReadSkillList(Tokenizer& in, std::vector<std::int32_t>& skills) {
     }
     skills.push_back(id);
   }
+}
+
+void RecordBaseName(const Tokenizer& in, const std::string& baseName, SheetPlaces& places) {
+  places.readBaseName = true;
+  places.baseName = {baseName, in.At()};
+}
+
+void RecordAttribute(const Tokenizer& in, int attribute, std::int32_t value, SheetPlaces& places) {
+  if (attribute != Attribute::Vitality) return;
+  places.readVitality = true;
+  places.vitality = {value, in.At()};
 }
 
 }  // namespace tsumiki

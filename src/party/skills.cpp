@@ -1,6 +1,8 @@
 #include "party/skills.h"
 
+#include "app/file_names.h"
 #include "app/game.h"
+#include "app/source_places.h"
 #include "app/tokenizer.h"
 #include "kit/files.h"
 #include "party/character.h"
@@ -32,7 +34,7 @@ namespace {
 
 // Reads into skill in file order and stops where the file stops; drivingValid tells whether the
 // driving attribute was a valid number (or was never read).
-void ReadSkillFile(Tokenizer& in, SkillDefinition& skill, bool& drivingValid) {
+void ReadSkillFile(Tokenizer& in, SkillDefinition& skill, bool& drivingValid, SkillPlaces* places) {
   std::int32_t lineCount = 0;
   if (!in.ReadInt(lineCount, "the number of effect lines")) return;
   if (lineCount < 0) {
@@ -56,16 +58,21 @@ void ReadSkillFile(Tokenizer& in, SkillDefinition& skill, bool& drivingValid) {
     }
   }
   if (!in.ReadInt(skill.effectImage, "the effect picture number")) return;
+  if (places != nullptr) {
+    places->readEffectPicture = true;
+    places->effectPicture = {skill.effectImage, in.At()};
+  }
   if (!in.AtEnd()) in.Warn("text after the effect picture number is ignored");
 }
 
 }  // namespace
 
-SkillDefinition ParseSkillDefinition(Game& game, std::string_view bytes, std::string_view fileName) {
+SkillDefinition ParseSkillDefinition(Game& game, std::string_view bytes, std::string_view fileName,
+                                     SkillPlaces* places) {
   SkillDefinition skill;
   Tokenizer in(bytes, std::string(fileName), game.warnings);
   bool drivingValid = true;
-  ReadSkillFile(in, skill, drivingValid);
+  ReadSkillFile(in, skill, drivingValid, places);
   if (!drivingValid && !skill.effects.empty()) {
     // Without a driving attribute the lines have no power to work with: the skill only announces
     // itself and plays its picture.
@@ -75,12 +82,13 @@ SkillDefinition ParseSkillDefinition(Game& game, std::string_view bytes, std::st
   }
   // Drawn from its file in each frame of the effect (as the battle screen names it): decoded ahead,
   // so that the first use of the skill does not wait on it.
-  if (!in.Failed()) game.kit.PreloadImageFile("pict\\effects\\" + std::to_string(skill.effectImage) + ".png");
+  if (!in.Failed()) game.kit.PreloadImageFile(EffectPictureName(skill.effectImage));
   return skill;
 }
 
-void LoadSkillDefinitions(Game& game) {
+void LoadSkillDefinitions(Game& game, std::vector<SkillPlaces>* places) {
   game.skillDefinitions.clear();
+  if (places != nullptr) places->assign(kSkillCount, SkillPlaces{});
   for (int id = 0; id < kSkillCount; ++id) {
     std::string fileName = SkillFileName(id);
     FileRead file = ReadGameFile(game.kit.Root(), fileName);
@@ -91,7 +99,8 @@ void LoadSkillDefinitions(Game& game) {
       game.skillDefinitions.emplace_back();
       continue;
     }
-    game.skillDefinitions.push_back(ParseSkillDefinition(game, file.bytes, fileName));
+    SkillPlaces* skillPlaces = places != nullptr ? &(*places)[static_cast<std::size_t>(id)] : nullptr;
+    game.skillDefinitions.push_back(ParseSkillDefinition(game, file.bytes, fileName, skillPlaces));
   }
 }
 

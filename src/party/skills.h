@@ -10,6 +10,7 @@
 namespace tsumiki {
 
 struct Game;
+struct SkillPlaces;
 
 constexpr int kSkillCount = 16;
 
@@ -45,9 +46,11 @@ struct SkillDefinition {
   std::int32_t effectImage = 0;  // "pict\effects\%d.png"
 };
 
-void LoadSkillDefinitions(Game& game);
+// With places, also where each skill file's values stand, one entry a skill id.
+void LoadSkillDefinitions(Game& game, std::vector<SkillPlaces>* places = nullptr);
 // One skill file's bytes into a definition; what could not be read keeps its start value.
-SkillDefinition ParseSkillDefinition(Game& game, std::string_view bytes, std::string_view fileName);
+SkillDefinition ParseSkillDefinition(Game& game, std::string_view bytes, std::string_view fileName,
+                                     SkillPlaces* places = nullptr);
 std::string SkillFileName(int skillId);
 
 }  // namespace tsumiki

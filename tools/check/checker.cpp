@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "app/file_names.h"
 #include "kit/files.h"
 
 namespace tsumiki::check {
@@ -40,7 +41,7 @@ struct GamePicture {
 };
 
 constexpr GamePicture kGamePictures[] = {
-    {"pict\\manpic\\zizs.png", PictureUse::SpriteSheet, "the hero's sprite sheet"},
+    {kHeroSpriteFile, PictureUse::SpriteSheet, "the hero's sprite sheet"},
     {"pict\\SWIN.png", PictureUse::Any, "the dialogue window"},
     {"pict\\choiceup.png", PictureUse::Any, "the frame of a menu's top option"},
     {"pict\\choicecenter.png", PictureUse::Any, "the frame of a menu's middle options"},

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/game.h"
-#include "survey.h"
+#include "app/source_places.h"
 
 namespace tsumiki::check {
 
@@ -32,7 +32,10 @@ struct Checker {
     std::string namedIn;
     Place at;
   };
-  std::map<std::int32_t, CitySurvey> cities;
+  // Where the values of the files read stand, as their loaders found them.
+  PartyPlaces party;
+  std::map<std::int32_t, CityPlaces> cities;
+  std::map<std::string, ScenarioPlaces> scenarioPlaces;
   std::map<std::string, ScenarioReference> scenarios;
   std::vector<std::string> scenarioOrder;
   // Battle numbers queued by the scenarios, in the order first met, with every place that queues

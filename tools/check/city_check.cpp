@@ -3,30 +3,30 @@
 #include <algorithm>
 #include <string>
 
+#include "app/file_names.h"
 #include "checker.h"
 #include "field/city_map.h"
+#include "field/field_walk.h"
 #include "kit/files.h"
 
 namespace tsumiki::check {
 namespace {
 
-constexpr std::int32_t kFirstBlockingTile = 3;
-
-// Cells where the game puts the hero by itself, whatever the city file says.
+// A cell where the game puts the hero by itself, whatever the city file says.
 struct HeroCell {
   std::int32_t city;
-  std::int32_t x;
-  std::int32_t y;
-  const char* what;
-};
-constexpr HeroCell kHeroCells[] = {
-    {1, 31, 12, "the hero's start cell"},
-    {1, 1, 0, "the cell that digit 1 puts the hero on"},
-    {2, 0, 0, "the cell that digit 2 puts the hero on"},
+  CellPoint cell;
+  std::string what;
 };
 
-bool Blocks(std::int32_t tile) {
-  return tile >= kFirstBlockingTile || tile < 0;
+std::vector<HeroCell> HeroCells() {
+  std::vector<HeroCell> cells{{kStartCity, kHeroStartCell, "the hero's start cell"}};
+  // Digit N switches to city N.
+  for (const CitySwitch& change : kCitySwitches) {
+    cells.push_back({change.city, change.heroCell,
+                     "the cell that digit " + std::to_string(change.city) + " puts the hero on"});
+  }
+  return cells;
 }
 
 // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "(" + std::to_string(x).
@@ -39,7 +39,7 @@ std::string Cell(std::int32_t x, std::int32_t y) {
   return cell;
 }
 
-std::string Size(const CitySurvey& city) {
+std::string Size(const CityPlaces& city) {
   return std::to_string(city.width) + " x " + std::to_string(city.height);
 }
 
@@ -75,35 +75,35 @@ std::vector<CellPoint> CellsPassed(CellPoint from, CellPoint to) {
   return cells;
 }
 
-bool Inside(const CitySurvey& city, std::int32_t x, std::int32_t y) {
+bool Inside(const CityPlaces& city, std::int32_t x, std::int32_t y) {
   return x >= 0 && y >= 0 && x < city.width && y < city.height;
 }
 
-void CheckHeroCells(Checker& checker, const CitySurvey& city, std::int32_t cityNumber,
+void CheckHeroCells(Checker& checker, const CityPlaces& city, std::int32_t cityNumber,
                     const std::string& file) {
   bool allTiles =
       city.tiles.size() == static_cast<std::size_t>(city.width) * static_cast<std::size_t>(city.height);
   if (!city.readSize || !allTiles) return;
-  for (const HeroCell& hero : kHeroCells) {
+  for (const HeroCell& hero : HeroCells()) {
     if (hero.city != cityNumber) continue;
-    if (!Inside(city, hero.x, hero.y)) {
-      checker.Report(
-          file, city.sizeAt,
-          std::string(hero.what) + " " + Cell(hero.x, hero.y) + " lies outside this " + Size(city) + " city",
-          "a free cell inside the city");
+    const CellPoint cell = hero.cell;
+    if (!Inside(city, cell.x, cell.y)) {
+      checker.Report(file, city.sizeAt,
+                     hero.what + " " + Cell(cell.x, cell.y) + " lies outside this " + Size(city) + " city",
+                     "a free cell inside the city");
       continue;
     }
-    const Placed<std::int32_t>* tile = city.TileAt(hero.x, hero.y);
-    if (tile && Blocks(tile->value)) {
-      checker.Report(file, tile->at,
-                     std::string(hero.what) + " " + Cell(hero.x, hero.y) + " is blocked by tile " +
-                         std::to_string(tile->value),
-                     "a free tile 0, 1 or 2");
+    const Placed<std::int32_t>* tile = city.TileAt(cell.x, cell.y);
+    if (tile && TileBlocks(tile->value)) {
+      checker.Report(
+          file, tile->at,
+          hero.what + " " + Cell(cell.x, cell.y) + " is blocked by tile " + std::to_string(tile->value),
+          "a free tile 0, 1 or 2");
     }
   }
 }
 
-void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& person,
+void CheckRoute(Checker& checker, const CityPlaces& city, const PersonPlaces& person,
                 const std::string& file) {
   const std::string& who = person.name.value;
   std::size_t points = person.routeX.size();
@@ -121,7 +121,7 @@ void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& 
       continue;
     }
     const Placed<std::int32_t>* tile = city.TileAt(x, y);
-    if (tile && Blocks(tile->value)) {
+    if (tile && TileBlocks(tile->value)) {
       checker.Report(file, at,
                      who + "'s " + which + " " + Cell(x, y) + " is on a cell blocked by tile " +
                          std::to_string(tile->value) + "; the person frees that cell when it steps off it",
@@ -140,7 +140,7 @@ void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& 
     for (const CellPoint& cell : CellsPassed(from, to)) {
       bool endpoint = (cell.x == from.x && cell.y == from.y) || (cell.x == to.x && cell.y == to.y);
       const Placed<std::int32_t>* tile = city.TileAt(cell.x, cell.y);
-      if (endpoint || !tile || !Blocks(tile->value)) continue;
+      if (endpoint || !tile || !TileBlocks(tile->value)) continue;
       bool known = std::any_of(reported.begin(), reported.end(),
                                [&](const CellPoint& c) { return c.x == cell.x && c.y == cell.y; });
       if (known) continue;
@@ -160,10 +160,8 @@ void CheckRoute(Checker& checker, const CitySurvey& city, const SurveyedPerson& 
 void CheckCity(Checker& checker, std::int32_t cityNumber) {
   Game& game = checker.game;
   std::string file = CityFileName(cityNumber);
-  LoadCity(game, cityNumber);
-  FileRead read = ReadGameFile(game.kit.Root(), file);
-  if (read.status != FileStatus::Ok) return;  // the loader has said so
-  CitySurvey city = SurveyCity(read.bytes);
+  CityPlaces city;
+  LoadCity(game, cityNumber, &city);  // a file that cannot be read leaves no places: the loader has said so
 
   std::vector<bool> tileSeen(kTileCount);
   for (const Placed<std::int32_t>& tile : city.tiles) {
@@ -175,12 +173,12 @@ void CheckCity(Checker& checker, std::int32_t cityNumber) {
   }
   CheckHeroCells(checker, city, cityNumber, file);
 
-  for (const SurveyedPerson& person : city.people) {
+  for (const PersonPlaces& person : city.people) {
     if (!person.wellFormed) continue;  // the loader has said why it left the person out
-    checker.CheckPicture("pict\\manpic\\" + person.name.value + "s.png", file, person.name.at,
-                         PictureUse::SpriteSheet, "the sprite sheet of " + person.name.value);
+    checker.CheckPicture(SpritePictureName(person.name.value), file, person.name.at, PictureUse::SpriteSheet,
+                         "the sprite sheet of " + person.name.value);
     CheckRoute(checker, city, person, file);
-    std::string scenario = "data\\s" + person.scenario.value + ".txt";
+    std::string scenario = ScenarioFileName(person.scenario.value);
     FileRead script = ReadGameFile(game.kit.Root(), scenario);
     if (script.status != FileStatus::Ok) {
       checker.Report(file, person.scenario.at,

@@ -2,6 +2,7 @@
 // battle would make of them.
 #include <string>
 
+#include "app/file_names.h"
 #include "checker.h"
 #include "kit/files.h"
 #include "party/battle_file.h"
@@ -13,7 +14,7 @@ namespace tsumiki::check {
 namespace {
 
 // The three pictures of a sheet or an enemy, named by its image base name.
-void CheckCharacterPictures(Checker& checker, const SheetSurvey& sheet, const std::string& file,
+void CheckCharacterPictures(Checker& checker, const SheetPlaces& sheet, const std::string& file,
                             const std::string& who) {
   if (!sheet.readBaseName) return;
   const std::string& base = sheet.baseName.value;
@@ -26,18 +27,18 @@ void CheckCharacterPictures(Checker& checker, const SheetSurvey& sheet, const st
 }
 
 // A combatant the game can field but who cannot take part as the author meant.
-void CheckFighter(Checker& checker, const SheetSurvey& sheet, const std::vector<std::int32_t>& skills,
+void CheckFighter(Checker& checker, const SheetPlaces& sheet, const std::vector<std::int32_t>& skills,
                   const std::string& file, bool enemyLeader) {
   const std::string& name = sheet.name.value;
-  if (sheet.readVitality && sheet.vitality < 1) {
-    checker.Report(file, sheet.vitalityAt,
-                   name + " has vitality " + std::to_string(sheet.vitality) +
+  if (sheet.readVitality && sheet.vitality.value < 1) {
+    checker.Report(file, sheet.vitality.at,
+                   name + " has vitality " + std::to_string(sheet.vitality.value) +
                        " and starts every battle fallen" +
                        (enemyLeader ? ", so the battle is won at once" : ""),
                    "a vitality of 1 or more");
   }
   if (sheet.readSkillCount && skills.empty()) {
-    checker.Report(file, sheet.skillCount.at, name + " has no skill and passes every action",
+    checker.Report(file, sheet.skillCountAt, name + " has no skill and passes every action",
                    "one or more skill ids from 0 to 15");
   }
 }
@@ -61,13 +62,10 @@ void ReportRefusal(Checker& checker, std::int32_t number, const std::string& fil
 }
 
 // The pictures and fighters of a battle file; the loader has said what is wrong with its format.
-void CheckBattleFile(Checker& checker, const std::string& name, bool fought) {
+void CheckBattleFile(Checker& checker, const std::string& name, const BattlePlaces& places, bool fought) {
   Game& game = checker.game;
-  FileRead file = ReadGameFile(game.kit.Root(), name);
-  if (file.status != FileStatus::Ok) return;
-  BattleSurvey survey = SurveyBattle(file.bytes);
-  for (std::size_t j = 0; j < survey.enemies.size(); ++j) {
-    const SheetSurvey& enemy = survey.enemies[j];
+  for (std::size_t j = 0; j < places.enemies.size(); ++j) {
+    const SheetPlaces& enemy = places.enemies[j];
     CheckCharacterPictures(checker, enemy, name, "enemy " + enemy.name.value);
     if (fought && j < static_cast<std::size_t>(game.party.enemyCount))
       CheckFighter(checker, enemy, game.party.enemyCombatants[j].skills, name, j == 0);
@@ -79,36 +77,29 @@ void CheckBattleFile(Checker& checker, const std::string& name, bool fought) {
 
 void CheckParty(Checker& checker) {
   Game& game = checker.game;
-  const GameRoot& folder = game.kit.Root();
-  LoadPartySheets(game);
-  FileRead roster = ReadGameFile(folder, kRosterFile);
-  if (roster.status != FileStatus::Ok) return;  // the loader has said so
-
-  std::vector<Placed<std::string>> keys = SurveyRoster(roster.bytes);
+  LoadPartySheets(game, &checker.party);
+  // A roster that cannot be read is reported by the loader, and gives no member.
   if (game.party.partyCount == 0 && !checker.Reported(kRosterFile)) {
     checker.Report(kRosterFile, {1, 1}, "the party has no member, so no battle can be fought",
                    "1 to 5 party members");
   }
-  for (std::size_t i = 0; i < keys.size() && i < static_cast<std::size_t>(game.party.partyCount); ++i) {
-    std::string sheetName = SheetFileName(keys[i].value);
-    FileRead sheetFile = ReadGameFile(folder, sheetName);
-    if (sheetFile.status != FileStatus::Ok) continue;
-    SheetSurvey sheet = SurveySheet(sheetFile.bytes);
-    CheckCharacterPictures(checker, sheet, sheetName, "party member " + sheet.name.value);
-    CheckFighter(checker, sheet, game.party.partySheets[i].skills, sheetName, false);
+  for (std::size_t i = 0; i < checker.party.members.size(); ++i) {
+    const PartyPlaces::Member& member = checker.party.members[i];
+    if (!member.sheetRead) continue;
+    const SheetPlaces& sheet = member.sheet;
+    CheckCharacterPictures(checker, sheet, member.sheetFile, "party member " + sheet.name.value);
+    CheckFighter(checker, sheet, game.party.partySheets[i].skills, member.sheetFile, false);
   }
 }
 
 void CheckSkills(Checker& checker) {
   Game& game = checker.game;
-  LoadSkillDefinitions(game);
+  std::vector<SkillPlaces> places;
+  LoadSkillDefinitions(game, &places);
   for (int id = 0; id < kSkillCount; ++id) {
-    std::string name = SkillFileName(id);
-    FileRead file = ReadGameFile(game.kit.Root(), name);
-    if (file.status != FileStatus::Ok) continue;
-    SkillSurvey skill = SurveySkill(file.bytes);
-    if (!skill.readEffectPicture) continue;
-    checker.CheckPicture("pict\\effects\\" + std::to_string(skill.effectPicture.value) + ".png", name,
+    const SkillPlaces& skill = places[static_cast<std::size_t>(id)];
+    if (!skill.readEffectPicture) continue;  // an unread file or a short one: the loader has said so
+    checker.CheckPicture(EffectPictureName(skill.effectPicture.value), SkillFileName(id),
                          skill.effectPicture.at, PictureUse::EffectSheet,
                          std::string("the effect sheet of ") + SkillTable[static_cast<std::size_t>(id)]);
   }
@@ -121,7 +112,8 @@ void CheckBattles(Checker& checker) {
     // What the game would do when the battle is taken from the queue: said at every place that
     // queues it, because each of those leaves the player where they were.
     BattleRefusal refusal;
-    bool fought = LoadBattle(game, number, &refusal);
+    BattlePlaces places;
+    bool fought = LoadBattle(game, number, &refusal, &places);
     if (!fought) ReportRefusal(checker, number, name, refusal);
     // With no party every battle is refused before its file is read; a stand-in member lets the
     // loader still look at the battle file for its own faults.
@@ -132,13 +124,13 @@ void CheckBattles(Checker& checker) {
       standIn.attributes.fill(1);
       game.party.partyCount = 1;
       BattleRefusal fileRefusal;
-      fought = LoadBattle(game, number, &fileRefusal);
+      fought = LoadBattle(game, number, &fileRefusal, &places);
       if (!fought) ReportRefusal(checker, number, name, fileRefusal);
-      CheckBattleFile(checker, name, fought);
+      CheckBattleFile(checker, name, places, fought);
       game.party = realParty;
       continue;
     }
-    CheckBattleFile(checker, name, fought);
+    CheckBattleFile(checker, name, places, fought);
   }
 }
 

@@ -2,6 +2,7 @@
 // battles it queues, the pictures it names and the cells its scenes walk the hero to.
 #include <string>
 
+#include "app/file_names.h"
 #include "checker.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
@@ -13,7 +14,6 @@ namespace {
 // The options of a menu stand 30 pixels apart with the last at y 390: more than this many reach
 // above the top of the screen.
 constexpr std::size_t kMenuOptionsOnScreen = 14;
-constexpr std::int32_t kFirstBlockingTile = 3;
 
 // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "(" + std::to_string(x).
 std::string Cell(std::int32_t x, std::int32_t y) {
@@ -25,7 +25,7 @@ std::string Cell(std::int32_t x, std::int32_t y) {
   return cell;
 }
 
-void CheckLinks(Checker& checker, const SurveyedNode& node, std::size_t nodeCount, const std::string& file) {
+void CheckLinks(Checker& checker, const NodePlaces& node, std::size_t nodeCount, const std::string& file) {
   for (const Placed<std::int32_t>& link : node.links) {
     if (link.value >= 0 && static_cast<std::size_t>(link.value) < nodeCount) continue;
     checker.Report(file, link.at,
@@ -42,7 +42,7 @@ void CheckLinks(Checker& checker, const SurveyedNode& node, std::size_t nodeCoun
 
 // Battles taken from the queue start one a frame, each over the one before: the player fights
 // only the last of a node's battles.
-void CheckBattleCount(Checker& checker, const SurveyedNode& node, const std::string& file) {
+void CheckBattleCount(Checker& checker, const NodePlaces& node, const std::string& file) {
   const std::size_t count = node.battles.size();
   if (count < 2) return;
   std::string named;
@@ -58,11 +58,11 @@ void CheckBattleCount(Checker& checker, const SurveyedNode& node, const std::str
 }
 
 // A hero step's points that the scene runner skips: outside the city, or on a blocked tile.
-void CheckStep(Checker& checker, const SurveyedStep& step, std::int32_t cityNumber, const CitySurvey* city,
+void CheckStep(Checker& checker, const StepPlaces& step, std::int32_t cityNumber, const CityPlaces* city,
                const std::string& file) {
   if (step.target < 0) {
-    checker.CheckPicture("pict\\manpic\\" + step.figure.value + "s.png", file, step.figure.at,
-                         PictureUse::SpriteSheet, "the sprite sheet of a scene figure");
+    checker.CheckPicture(SpritePictureName(step.figure.value), file, step.figure.at, PictureUse::SpriteSheet,
+                         "the sprite sheet of a scene figure");
     return;
   }
   if (step.target != 0 || city == nullptr || !city->readSize) return;
@@ -78,7 +78,7 @@ void CheckStep(Checker& checker, const SurveyedStep& step, std::int32_t cityNumb
       continue;
     }
     const Placed<std::int32_t>* tile = city->TileAt(x, y);
-    if (tile && (tile->value >= kFirstBlockingTile || tile->value < 0)) {
+    if (tile && TileBlocks(tile->value)) {
       checker.Report(file, step.routeX[i].at,
                      "the scene walks the hero to " + Cell(x, y) + ", which tile " +
                          std::to_string(tile->value) + " of " + where + " blocks, so that point is skipped",
@@ -95,33 +95,33 @@ void CheckScenarios(Checker& checker) {
     const Checker::ScenarioReference& reference = checker.scenarios[file];
     FileRead read = ReadGameFile(game.kit.Root(), file);
     if (read.status != FileStatus::Ok) continue;  // reported where the city names it
-    LoadScenarioFromBytes(game, read.bytes, file);
+    ScenarioPlaces& places = checker.scenarioPlaces[file];
+    LoadScenarioFromBytes(game, read.bytes, file, &places);
     std::size_t nodeCount = game.talk.nodes.size();
-    ScenarioSurvey survey = SurveyScenario(read.bytes);
 
     // The game reads nothing for such a count and says nothing; the file then stays in step, but
     // the author meant something else.
-    for (const NegativeCount& negative : survey.negativeCounts) {
+    for (const NegativeCount& negative : places.negativeCounts) {
       checker.Report(
           file, negative.count.at,
           negative.what + " " + std::to_string(negative.count.value) + " is negative and reads nothing",
           "a count of 0 or more");
     }
-    for (const SurveyedNode& node : survey.nodes) {
+    for (const NodePlaces& node : places.nodes) {
       CheckLinks(checker, node, nodeCount, file);
       CheckBattleCount(checker, node, file);
       for (const Placed<std::int32_t>& battle : node.battles) {
-        auto& places = checker.battles[battle.value];
-        if (places.empty()) checker.battleOrder.push_back(battle.value);
-        places.emplace_back(file, battle.at);
+        auto& queuedAt = checker.battles[battle.value];
+        if (queuedAt.empty()) checker.battleOrder.push_back(battle.value);
+        queuedAt.emplace_back(file, battle.at);
       }
     }
-    for (const Placed<std::string>& portrait : survey.portraits) {
-      checker.CheckPicture("pict\\manpic\\" + portrait.value + "i.jpg", file, portrait.at, PictureUse::Any,
+    for (const Placed<std::string>& portrait : places.portraits) {
+      checker.CheckPicture(FacePictureName(portrait.value), file, portrait.at, PictureUse::Any,
                            "a portrait of the dialogue window");
     }
     auto city = checker.cities.find(reference.city);
-    for (const SurveyedStep& step : survey.steps) {
+    for (const StepPlaces& step : places.steps) {
       bool owned = step.owner.value >= 0 && static_cast<std::size_t>(step.owner.value) < nodeCount;
       if (!owned) continue;  // the loader has said so
       CheckStep(checker, step, reference.city, city == checker.cities.end() ? nullptr : &city->second, file);

@@ -48,24 +48,24 @@ std::string ForwardSlashes(std::string name) {
 
 void GatherScenarios(Checker& checker, GameTexts& texts) {
   for (const std::string& file : checker.scenarioOrder) {
-    FileRead read = ReadGameFile(checker.game.kit.GameFolder(), file);
-    if (read.status != FileStatus::Ok) continue;
-    ScenarioSurvey survey = SurveyScenario(read.bytes);
+    auto read = checker.scenarioPlaces.find(file);
+    if (read == checker.scenarioPlaces.end()) continue;  // the file could not be read
+    const ScenarioPlaces& scenario = read->second;
     // A node that a menu links to is shown as that menu's option.
     std::set<std::int32_t> options;
-    for (const SurveyedNode& node : survey.nodes) {
+    for (const NodePlaces& node : scenario.nodes) {
       if (node.links.size() < 2) continue;
       for (const Placed<std::int32_t>& link : node.links)
         options.insert(link.value);
     }
-    for (std::size_t i = 0; i < survey.nodes.size(); ++i) {
-      const SurveyedNode& node = survey.nodes[i];
+    for (std::size_t i = 0; i < scenario.nodes.size(); ++i) {
+      const NodePlaces& node = scenario.nodes[i];
       bool option = options.count(static_cast<std::int32_t>(i)) > 0;
-      texts.texts.push_back(ShownText{node.text, file, node.textAt,
+      texts.texts.push_back(ShownText{node.text.value, file, node.text.at,
                                       option ? &TextPlaces::MenuOption : &TextPlaces::DialogueText, false,
                                       option ? "a menu option" : "a line of dialogue"});
     }
-    for (const Placed<std::string>& speaker : survey.speakers)
+    for (const Placed<std::string>& speaker : scenario.speakers)
       texts.texts.push_back(ShownText{speaker.value, file, speaker.at, &TextPlaces::Speaker, true,
                                       "a speaker, shown in brackets"});
   }
@@ -73,17 +73,12 @@ void GatherScenarios(Checker& checker, GameTexts& texts) {
 
 void GatherParty(Checker& checker, GameTexts& texts) {
   Game& game = checker.game;
-  FileRead roster = ReadGameFile(game.kit.GameFolder(), kRosterFile);
-  if (roster.status != FileStatus::Ok) return;
-  std::vector<Placed<std::string>> keys = SurveyRoster(roster.bytes);
-  for (std::size_t i = 0; i < keys.size() && i < static_cast<std::size_t>(game.party.partyCount); ++i) {
+  for (std::size_t i = 0; i < checker.party.members.size(); ++i) {
+    const PartyPlaces::Member& member = checker.party.members[i];
+    if (!member.sheetRead) continue;
     const CharacterSheet& sheet = game.party.partySheets[i];
-    std::string sheetName = SheetFileName(keys[i].value);
-    FileRead sheetFile = ReadGameFile(game.kit.GameFolder(), sheetName);
-    if (sheetFile.status != FileStatus::Ok) continue;
-    SheetSurvey survey = SurveySheet(sheetFile.bytes);
-    texts.texts.push_back(ShownText{sheet.name, sheetName, survey.name.at, &TextPlaces::NamePlate, false,
-                                    "a party member's name"});
+    texts.texts.push_back(ShownText{sheet.name, member.sheetFile, member.sheet.name.at,
+                                    &TextPlaces::NamePlate, false, "a party member's name"});
     texts.fighters.push_back(Fighter{sheet.name, sheet.nameFile, sheet.skills, false});
   }
 }
@@ -93,13 +88,12 @@ void GatherBattles(Checker& checker, GameTexts& texts) {
   for (std::int32_t number : checker.battleOrder) {
     const std::string name = BattleFileName(number);
     BattleRefusal refusal;
+    BattlePlaces places;
     // A refused battle is never shown; the battle checks have said why.
-    if (!LoadBattle(game, number, &refusal)) continue;
-    FileRead file = ReadGameFile(game.kit.GameFolder(), name);
-    BattleSurvey survey = SurveyBattle(file.bytes);
+    if (!LoadBattle(game, number, &refusal, &places)) continue;
     for (std::int32_t j = 0; j < game.party.enemyCount; ++j) {
       const Combatant& enemy = game.party.enemyCombatants[static_cast<std::size_t>(j)];
-      Place at = static_cast<std::size_t>(j) < survey.enemies.size() ? survey.enemies[j].name.at : Place{};
+      Place at = static_cast<std::size_t>(j) < places.enemies.size() ? places.enemies[j].name.at : Place{};
       texts.texts.push_back(
           ShownText{enemy.name, name, at, &TextPlaces::NamePlate, false, "an enemy's name"});
       texts.fighters.push_back(Fighter{enemy.name, enemy.nameFile, enemy.skills, j == 0});

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/po_file.h"
+#include "app/source_places.h"
 #include "app/text_places.h"
-#include "survey.h"
 
 namespace tsumiki::check {
 
