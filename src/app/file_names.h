@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,23 @@ std::string ScenarioFileName(std::string_view word);
 // "pict\effects\<number>.png": the effect sheet of a skill.
 std::string EffectPictureName(std::int32_t number);
 
-// The hero's walking frames, which no data file names.
+// The pictures the game loads by their own names, which no data file names.
 constexpr const char* kHeroSpriteFile = "pict\\manpic\\zizs.png";
+constexpr const char* kDialogueWindowPicture = "pict\\SWIN.png";
+constexpr const char* kChoiceUpPicture = "pict\\choiceup.png";
+constexpr const char* kChoiceCenterPicture = "pict\\choicecenter.png";
+constexpr const char* kChoiceDownPicture = "pict\\choicedown.png";
+constexpr const char* kChoiceCursorPicture = "pict\\choicecursor.png";
+constexpr const char* kBattleBackgroundPicture = "pict\\battlemap.jpg";
+constexpr const char* kStatusWindowPicture = "pict\\SstatusW.png";
+// The battle board's blocks of height 1 to 3.
+constexpr const char* kStepPictures[] = {"pict\\step1.jpg", "pict\\step2.jpg", "pict\\step3.jpg"};
+// The movement range markers by the height of their cell, 0 to 3.
+constexpr const char* kPointerPictures[] = {"pict\\pointer0.png", "pict\\pointer1.png", "pict\\pointer2.png",
+                                            "pict\\pointer3.png"};
+constexpr const char* kSparksPicture = "pict\\effects\\hibana.png";
+constexpr const char* kRainPicture = "pict\\effects\\rain.png";
+constexpr const char* kWinPicture = "pict\\effects\\youwin.png";
+constexpr const char* kAllClearPicture = "pict\\clear!.jpg";
 
 }  // namespace tsumiki

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "app/file_names.h"
 #include "app/game.h"
@@ -22,20 +23,18 @@ namespace {
 void LoadRemainingPictures(Game& game) {
   Kit& kit = game.kit;
   StartupResources& r = game.resources;
-  r.allClearPicture = kit.LoadImageFile("pict\\clear!.jpg", 0);
-  r.battleBackground = kit.LoadImageFile("pict\\battlemap.jpg", 0);
-  r.pointers[0] = kit.LoadImageFile("pict\\pointer0.png", 0);
-  r.pointers[1] = kit.LoadImageFile("pict\\pointer1.png", 0);
-  r.pointers[2] = kit.LoadImageFile("pict\\pointer2.png", 0);
-  r.pointers[3] = kit.LoadImageFile("pict\\pointer3.png", 0);
-  r.statusWindow = kit.LoadImageFile("pict\\SstatusW.png", 0);
-  r.choiceUp = kit.LoadImageFile("pict\\choiceup.png", 0);
-  r.choiceDown = kit.LoadImageFile("pict\\choicedown.png", 0);
-  r.choiceCenter = kit.LoadImageFile("pict\\choicecenter.png", 0);
-  r.choiceCursor = kit.LoadImageFile("pict\\choicecursor.png", 0);
-  r.sparksSheet = kit.LoadImageFile("pict\\effects\\hibana.png", 0);
-  r.rainSheet = kit.LoadImageFile("pict\\effects\\rain.png", 0);
-  r.winSheet = kit.LoadImageFile("pict\\effects\\youwin.png", 0);
+  r.allClearPicture = kit.LoadImageFile(kAllClearPicture, 0);
+  r.battleBackground = kit.LoadImageFile(kBattleBackgroundPicture, 0);
+  for (std::size_t height = 0; height < std::size(kPointerPictures); ++height)
+    r.pointers[height] = kit.LoadImageFile(kPointerPictures[height], 0);
+  r.statusWindow = kit.LoadImageFile(kStatusWindowPicture, 0);
+  r.choiceUp = kit.LoadImageFile(kChoiceUpPicture, 0);
+  r.choiceDown = kit.LoadImageFile(kChoiceDownPicture, 0);
+  r.choiceCenter = kit.LoadImageFile(kChoiceCenterPicture, 0);
+  r.choiceCursor = kit.LoadImageFile(kChoiceCursorPicture, 0);
+  r.sparksSheet = kit.LoadImageFile(kSparksPicture, 0);
+  r.rainSheet = kit.LoadImageFile(kRainPicture, 0);
+  r.winSheet = kit.LoadImageFile(kWinPicture, 0);
 }
 
 // The state's frame logic; true when it ended the frame at once.
@@ -103,7 +102,7 @@ StartUpResult StartUp(Game& game) {
   game.city.cityNumber = kStartCity;
 
   game.hero.spriteImage = kit.LoadImageFile(kHeroSpriteFile, 0);
-  r.dialogueWindow = kit.LoadImageFile("pict\\SWIN.png", 0);
+  r.dialogueWindow = kit.LoadImageFile(kDialogueWindowPicture, 0);
 
   LoadStageProgress(game);
   LoadPartySheets(game);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 
+#include "app/file_names.h"
 #include "app/game.h"
 #include "party/character.h"
 
@@ -13,9 +15,7 @@ namespace {
 constexpr std::int32_t kStepLayer = 10;
 constexpr std::int32_t kEnemyLayer = 2;
 constexpr std::int32_t kPartyLayer = 1;
-constexpr int kStepPictures = 3;
-constexpr const char* kStepPictureNames[kStepPictures] = {"pict\\step1.jpg", "pict\\step2.jpg",
-                                                          "pict\\step3.jpg"};
+constexpr int kStepPictureCount = static_cast<int>(std::size(kStepPictures));
 // Every cell's block plus ten combatants.
 constexpr int kMaxPieces = kBoardCells + 2 * kMaxSideSize;
 
@@ -73,16 +73,16 @@ void RedrawBoard(Game& game) {
   if (board.boardImage != 0) kit.ReleaseImage(board.boardImage, 0);
   board.boardImage = kit.CreateOffscreenImage(kBoardImageWidth, kBoardImageHeight, 1);
 
-  int steps[kStepPictures];
-  for (int k = 0; k < kStepPictures; ++k)
-    steps[k] = kit.LoadImageFile(kStepPictureNames[k], 0);
+  int steps[kStepPictureCount];
+  for (int k = 0; k < kStepPictureCount; ++k)
+    steps[k] = kit.LoadImageFile(kStepPictures[k], 0);
 
   PieceList list;
   for (int row = 0; row < kBoardSize; ++row) {
     for (int column = 0; column < kBoardSize; ++column) {
       std::int32_t height = board.heights[CellIndex(column, row)];
       // Heights are 0 to 3 once loaded; anything else gets no block.
-      if (height < 1 || height > kStepPictures) continue;
+      if (height < 1 || height > kStepPictureCount) continue;
       list.Add({40 * row - 10 * height, kStepLayer, 40 * column, steps[height - 1]});
     }
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/engine_texts.h"
+#include "app/file_names.h"
 #include "app/game.h"
 #include "app/message_format.h"
 #include "app/message_log.h"
@@ -13,9 +15,7 @@
 namespace tsumiki {
 namespace {
 
-constexpr int kPointerPictures = 4;
-constexpr const char* kPointerPictureNames[kPointerPictures] = {"pict\\pointer0.png", "pict\\pointer1.png",
-                                                                "pict\\pointer2.png", "pict\\pointer3.png"};
+constexpr int kPointerPictureCount = static_cast<int>(std::size(kPointerPictures));
 constexpr std::int32_t kAgilityPerCell = 20;
 constexpr std::int32_t kSummitHeight = 3;
 
@@ -48,9 +48,9 @@ void BuildMoveRange(Game& game, int combatantNumber) {
   if (board.rangeImage != 0) kit.ReleaseImage(board.rangeImage, 0);
   board.rangeImage = kit.CreateOffscreenImage(kBoardImageWidth, kBoardImageHeight, 1);
   kit.SetDrawTarget(board.rangeImage);
-  int pointers[kPointerPictures];
-  for (int k = 0; k < kPointerPictures; ++k)
-    pointers[k] = kit.LoadImageFile(kPointerPictureNames[k], 0);
+  int pointers[kPointerPictureCount];
+  for (int k = 0; k < kPointerPictureCount; ++k)
+    pointers[k] = kit.LoadImageFile(kPointerPictures[k], 0);
 
   const Combatant& unit = CombatantByNumber(game, combatantNumber);
   std::int32_t allowance = MovementAllowance(unit);
@@ -78,7 +78,7 @@ void BuildMoveRange(Game& game, int combatantNumber) {
                             2 * (std::int64_t{height} - std::int64_t{ownHeight});
         if (cost > reach) continue;
         board.moveGrid[cell] += 1;
-        if (board.moveGrid[cell] == 1 && height >= 0 && height < kPointerPictures) {
+        if (board.moveGrid[cell] == 1 && height >= 0 && height < kPointerPictureCount) {
           kit.DrawImage(40 * column, CellPictureY(row, height), pointers[height], 1);
         }
       }
