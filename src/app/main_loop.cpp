@@ -5,13 +5,12 @@
 #include <iterator>
 
 #include "app/file_names.h"
+#include "app/frame_screen.h"
 #include "app/game.h"
-#include "battle/battle_screen.h"
+#include "app/stage_progress.h"
 #include "battle/turn_flow.h"
 #include "conversation/dialogue.h"
-#include "conversation/dialogue_window.h"
 #include "field/city_map.h"
-#include "field/field_screen.h"
 #include "field/field_walk.h"
 #include "kit/keys.h"
 #include "party/roster.h"
@@ -48,27 +47,12 @@ bool RunStateLogic(Game& game) {
       return UpdateScene(game);
     case GameState::Battle:
       return UpdateBattle(game);
+    case GameState::AllClear:
+      UpdateAllClearScreen(game);
+      return false;
     default:
-      // The all-clear screen reads its keys while it is drawn.
       return false;
   }
-}
-
-void DrawFrame(Game& game) {
-  Kit& kit = game.kit;
-  kit.SetDrawTarget(kBackBuffer);
-  kit.ClearDrawTarget();
-  std::int32_t state = game.gameState;
-  if (state == GameState::Field || state == GameState::Dialogue || state == GameState::Scene) {
-    DrawField(game);
-  } else if (state == GameState::Battle) {
-    DrawBattle(game);
-  }
-  // The all-clear keys may return the game to the field here; the rest of the frame runs with
-  // the new state, which draws no dialogue window over the all-clear picture.
-  if (game.gameState == GameState::AllClear) RunAllClearScreen(game);
-  // The window leaves itself out while a battle waits at the front of the queue.
-  if (game.gameState == GameState::Dialogue) DrawDialogueWindow(game);
 }
 
 // Microseconds since `from` on the steady clock: the frame's profile, never a rule of the game.
@@ -132,6 +116,9 @@ FrameResult RunFrame(Game& game) {
 
   SwitchCity(game);
   TakeEvents(game);
+  // Only the end of a battle enters the all-clear screen, and that frame ends at once; so a frame
+  // drawn with the all-clear picture is one whose logic was the all-clear screen's.
+  const bool allClearShown = game.gameState == GameState::AllClear;
   bool endedEarly = RunStateLogic(game);
   result.times.logic = MicrosecondsSince(begin);
   std::int64_t paced = 0;
@@ -139,7 +126,7 @@ FrameResult RunFrame(Game& game) {
     result.end = FrameEnd::EndedEarly;
   } else {
     SteadyClock::time_point drawing = SteadyClock::now();
-    DrawFrame(game);
+    DrawFrame(game, allClearShown);
     result.times.draw = MicrosecondsSince(drawing);
     SteadyClock::time_point presenting = SteadyClock::now();
     kit.PresentFrame();

@@ -25,10 +25,4 @@ std::uint32_t PendingMessageCount(const Game& game) {
   return static_cast<std::uint32_t>(game.log.pending.size());
 }
 
-void DrawMessageLog(const Game& game) {
-  Kit& kit = game.kit;
-  kit.DrawTextLine(10, 460, game.log.previousLine, game.resources.colorGrey, 0);
-  kit.DrawTextLine(10, 440, game.log.currentLine, game.resources.colorWhite, 0);
-}
-
 }  // namespace tsumiki

@@ -19,6 +19,6 @@ void AddMessage(Game& game, std::string line);
 void ShowNextMessage(Game& game);
 void DiscardMessage(Game& game);
 std::uint32_t PendingMessageCount(const Game& game);
-void DrawMessageLog(const Game& game);
+// DrawMessageLog, the two visible lines on the battle screen: app/message_log_view.h.
 
 }  // namespace tsumiki

@@ -103,8 +103,7 @@ void SaveChangedProgress(Game& game) {
   if (game.progress.saveOnChange) SaveStageProgress(game);
 }
 
-void RunAllClearScreen(Game& game) {
-  game.kit.DrawImage(0, 0, game.resources.allClearPicture, 0);
+void UpdateAllClearScreen(Game& game) {
   // Enter is looked at first, so both keys in one frame empty the list.
   if (game.keys.NewlyPressed(kKeyEnter)) {
     game.clearList.clear();

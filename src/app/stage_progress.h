@@ -1,4 +1,4 @@
-// The battles won, kept across runs in "data\clearstage.txt", and the all-clear screen.
+// The battles won, kept across runs in "data\clearstage.txt", and the all-clear screen's keys.
 //
 // The file is written at every orderly exit and also whenever the list changes (a win recorded, the
 // list emptied on the all-clear screen), so that a crash or a kill loses nothing already won.
@@ -48,7 +48,8 @@ void SaveChangedProgress(Game& game);
 // Parses the file's bytes; keeps the numbers that could be read.
 ClearList ParseStageProgress(std::string_view bytes, std::string_view fileName, Diagnostics& diagnostics);
 std::string FormatStageProgress(const ClearList& list);
-// Draws the all-clear picture and reads its two keys.
-void RunAllClearScreen(Game& game);
+// The all-clear screen's frame logic: its two keys, which return the game to the field (Enter
+// emptying the list first). Its picture is drawn by DrawAllClearScreen (app/all_clear_screen.h).
+void UpdateAllClearScreen(Game& game);
 
 }  // namespace tsumiki

@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "app/message_format.h"
 #include "app/message_log.h"
+#include "app/message_log_view.h"
 #include "battle/board.h"
 #include "battle/turn_flow.h"
 #include "party/character.h"

@@ -35,18 +35,10 @@ struct BattleBoard {
   std::int32_t highGroundDistance[kBoardCells] = {};
 };
 
-struct BoardPiece {
-  std::int32_t topY = 0;
-  std::int32_t layer = 0;  // 10 step block, 2 enemy, 1 party member
-  std::int32_t leftX = 0;
-  int image = 0;
-};
-
-// Painter's order of the board, back to front: the smaller topY first; at the same topY blocks,
-// then enemies, then party members; then the smaller leftX.
-bool PaintedBefore(const BoardPiece& a, const BoardPiece& b);
-// Repaints boardImage from the heights and the standing combatants, and adds each standing
-// combatant's occupancy mark to moveGrid (it never clears the grid).
+// Adds each standing combatant's occupancy mark to moveGrid (it never clears the grid).
+void MarkOccupiedCells(Game& game);
+// The board redrawn: its occupied cells marked (above) and its picture painted anew
+// (PaintBoard, battle/board_view.h), in that order.
 void RedrawBoard(Game& game);
 
 }  // namespace tsumiki

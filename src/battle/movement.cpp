@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <iterator>
 
 #include "app/engine_texts.h"
-#include "app/file_names.h"
 #include "app/game.h"
 #include "app/message_format.h"
 #include "app/message_log.h"
+#include "battle/board_view.h"
 #include "party/character.h"
 
 namespace tsumiki {
 namespace {
 
-constexpr int kPointerPictureCount = static_cast<int>(std::size(kPointerPictures));
 constexpr std::int32_t kAgilityPerCell = 20;
 constexpr std::int32_t kSummitHeight = 3;
 
@@ -38,19 +36,10 @@ std::int32_t MovementAllowance(const Combatant& combatant) {
   return EffectiveValue(combatant, Attribute::Agility) / kAgilityPerCell;
 }
 
-void BuildMoveRange(Game& game, int combatantNumber) {
+void CalculateMoveRange(Game& game, int combatantNumber) {
   BattleBoard& board = game.board;
-  Kit& kit = game.kit;
   std::fill(std::begin(board.moveGrid), std::end(board.moveGrid), 0);
-  RedrawBoard(game);
-  board.rangeReady = true;
-
-  if (board.rangeImage != 0) kit.ReleaseImage(board.rangeImage, 0);
-  board.rangeImage = kit.CreateOffscreenImage(kBoardImageWidth, kBoardImageHeight, 1);
-  kit.SetDrawTarget(board.rangeImage);
-  int pointers[kPointerPictureCount];
-  for (int k = 0; k < kPointerPictureCount; ++k)
-    pointers[k] = kit.LoadImageFile(kPointerPictures[k], 0);
+  MarkOccupiedCells(game);
 
   const Combatant& unit = CombatantByNumber(game, combatantNumber);
   std::int32_t allowance = MovementAllowance(unit);
@@ -78,16 +67,16 @@ void BuildMoveRange(Game& game, int combatantNumber) {
                             2 * (std::int64_t{height} - std::int64_t{ownHeight});
         if (cost > reach) continue;
         board.moveGrid[cell] += 1;
-        if (board.moveGrid[cell] == 1 && height >= 0 && height < kPointerPictureCount) {
-          kit.DrawImage(40 * column, CellPictureY(row, height), pointers[height], 1);
-        }
       }
     }
   }
+}
 
-  for (int pointer : pointers)
-    kit.ReleaseImage(pointer, 0);
-  kit.SetDrawTarget(kBackBuffer);
+void BuildMoveRange(Game& game, int combatantNumber) {
+  // The calculation touches no picture, so painting after it draws what painting during it drew.
+  CalculateMoveRange(game, combatantNumber);
+  PaintBoard(game);
+  PaintMoveRange(game);
 }
 
 void FindReachableCells(Game& game, BoardCell start) {

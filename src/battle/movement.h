@@ -28,6 +28,10 @@ struct MoveSearch {
 
 // Effective agility / 20, truncated.
 std::int32_t MovementAllowance(const Combatant& combatant);
+// The range of a movement turn: moveGrid cleared, the occupied cells marked, the turn's message
+// shown, and 1 added to every free cell within reach (a cell left at 1 is open to the mover).
+void CalculateMoveRange(Game& game, int combatantNumber);
+// The range calculated, then the board and the range painted (battle/board_view.h).
 void BuildMoveRange(Game& game, int combatantNumber);
 void FindReachableCells(Game& game, BoardCell start);
 void BuildRoute(Game& game, BoardCell start, BoardCell destination);

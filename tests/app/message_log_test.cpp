@@ -1,4 +1,5 @@
 #include "app/message_log.h"
+#include "app/message_log_view.h"
 
 #include <gtest/gtest.h>
 

@@ -194,7 +194,7 @@ TEST(StageProgressTest, EnterOnTheAllClearScreenSavesTheEmptiedListAtOnce) {
   h.game->gameState = GameState::AllClear;
   h.SetHeld({kKeyEnter});
   h.ReadKeys();
-  RunAllClearScreen(*h.game);
+  UpdateAllClearScreen(*h.game);
   EXPECT_EQ(ReadWhole(folder.FilePath("data\\clearstage.txt")), "0\n");
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "battle/board.h"
+#include "battle/board_view.h"
 #include "party/character.h"
 #include "support/test_game.h"
 
