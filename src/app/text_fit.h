@@ -22,9 +22,6 @@ std::vector<std::string> FitLines(Kit& kit, std::string_view text, const TextPla
 // Whether text fits its place: every line FitLines gives is within the place's width.
 bool FitsPlace(Kit& kit, std::string_view text, const TextPlace& place, int font);
 
-// Draws text at (x, y) in the default font, fitted to place. With no translation loaded every text
-// is the original and is drawn on one line, exactly as the screens always draw it.
-void DrawPlacedText(const Game& game, const TextPlace& place, int x, int y, std::string_view text,
-                    Color color);
+// DrawPlacedText, which draws a text fitted to its place: app/placed_text_view.h.
 
 }  // namespace tsumiki

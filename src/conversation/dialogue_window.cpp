@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/game.h"
-#include "app/text_fit.h"
+#include "app/placed_text_view.h"
 
 namespace tsumiki {
 namespace {

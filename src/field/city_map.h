@@ -1,6 +1,7 @@
 // A city: its grid of tiles, the painted map image and the people on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,18 @@ struct CityMap {
   int tileImages[kTileCount] = {};  // 0 = not loaded yet, -1 = failed and not tried again
   WalkerList people;
   MapPaintRecord painted;
+};
+
+inline bool IsTileNumber(std::int32_t tile) {
+  return tile >= 0 && tile < kTileCount;
+}
+
+// The tiles of one file in reading order, at most 60 x 60 of them.
+struct TileGrid {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::array<std::int32_t, kMaxCitySize * kMaxCitySize> tiles{};
+  std::int32_t At(std::int32_t x, std::int32_t y) const { return tiles[y * width + x]; }
 };
 
 // Reads "data\city<n>.txt": grid, people, map image, which it leaves as the draw target. A file

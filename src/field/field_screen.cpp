@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/game.h"
+#include "field/city_map.h"
 
 namespace tsumiki {
 namespace {
@@ -40,6 +41,41 @@ void DrawFigure(const Game& game, FloatPoint position, int sheet, std::int32_t a
   float x = static_cast<float>(kHeroScreenX) - static_cast<float>(kCellPixels) * (hero.x - position.x);
   float y = static_cast<float>(kHeroScreenY) - static_cast<float>(kCellPixels) * (hero.y - position.y);
   DrawSpriteFrame(game.kit, ScreenCoordinate(x), ScreenCoordinate(y), sheet, animationCounter, facing);
+}
+
+// The picture of a tile, read from its file the first time the tile is used in any city.
+int TileImage(Game& game, std::int32_t tile) {
+  CityMap& city = game.city;
+  if (city.tileImages[tile] == 0) {
+    int image = game.kit.LoadImageFile(TileFileName(tile), 0);
+    city.tileImages[tile] = image;
+    int width = 0;
+    int height = 0;
+    city.painted.tileCoversCell[tile] = image != -1 && game.kit.ImageSize(image, width, height) &&
+                                        width == kCellPixels && height == kCellPixels;
+  }
+  return city.tileImages[tile];
+}
+
+// What a cell of the map image shows after this load: a tile number, or black.
+std::int32_t WantedPicture(Game& game, const TileGrid& grid, int x, int y) {
+  if (x >= grid.width || y >= grid.height) return MapPaintRecord::kBlack;
+  std::int32_t tile = grid.At(x, y);
+  if (!IsTileNumber(tile) || TileImage(game, tile) == -1) return MapPaintRecord::kBlack;
+  return tile;
+}
+
+// Reads the picture of every tile the grid uses, in reading order (cells beyond the map image
+// too: they are loaded, only not seen). True when each one that is shown covers exactly its cell.
+bool LoadTilePictures(Game& game, const TileGrid& grid) {
+  bool covers = true;
+  for (std::int32_t y = 0; y < grid.height; ++y)
+    for (std::int32_t x = 0; x < grid.width; ++x) {
+      std::int32_t tile = grid.At(x, y);
+      if (!IsTileNumber(tile) || TileImage(game, tile) == -1) continue;
+      if (x < kMapImageCells && y < kMapImageCells && !game.city.painted.tileCoversCell[tile]) covers = false;
+    }
+  return covers;
 }
 
 }  // namespace
@@ -80,6 +116,74 @@ void DrawField(const Game& game) {
   if (game.gameState != GameState::Scene) return;
   for (const SceneFigure& figure : game.talk.figures)
     DrawFigure(game, figure.position, figure.spriteImage, figure.animationCounter, figure.facing);
+}
+
+// Paints the grid into mapImage as if the image were first cleared to black.
+//
+// While every tile covers exactly its own cell, each cell is drawn once, with its tile or with a
+// black cell, and where the record of the last painting holds, a cell that already shows its
+// picture is not drawn at all: holding digit 1 reloads the city in every frame, and clearing
+// and repainting 2040 x 2040 pixels each time would cost most of a frame. A row with many cells
+// to draw is put together in a one-row strip first and copied in one piece: 40 x 40 copies
+// straight into the large image touch 40 distant rows each and run at a third of the speed.
+void PaintMap(Game& game, const TileGrid& grid) {
+  CityMap& city = game.city;
+  MapPaintRecord& painted = city.painted;
+  Kit& kit = game.kit;
+
+  bool covers = LoadTilePictures(game, grid);
+  if (covers && painted.blankCell == 0)
+    painted.blankCell = kit.CreateOffscreenImage(kCellPixels, kCellPixels, 0);
+  if (covers && painted.rowStrip == 0)
+    painted.rowStrip = kit.CreateOffscreenImage(kMapImageSize, kCellPixels, 0);
+  // Without a map image there is nowhere to paint; the drawing must not land on another target.
+  if (kit.SetDrawTarget(city.mapImage) != 0) {
+    painted.image = 0;
+    return;
+  }
+  bool cellByCell = covers && painted.blankCell > 0;
+  bool known = cellByCell && painted.image == city.mapImage;
+
+  if (cellByCell) {
+    constexpr int kCellsWorthAStrip = 12;
+    for (int y = 0; y < kMapImageCells; ++y) {
+      std::int32_t wanted[kMapImageCells];
+      int changed = 0;
+      for (int x = 0; x < kMapImageCells; ++x) {
+        wanted[x] = WantedPicture(game, grid, x, y);
+        if (!known || painted.cells[x][y] != wanted[x]) ++changed;
+      }
+      if (changed == 0) continue;
+      auto picture = [&](std::int32_t shown) {
+        return shown == MapPaintRecord::kBlack ? painted.blankCell : city.tileImages[shown];
+      };
+      if (changed >= kCellsWorthAStrip && painted.rowStrip > 0) {
+        kit.SetDrawTarget(painted.rowStrip);
+        for (int x = 0; x < kMapImageCells; ++x)
+          kit.DrawImage(kCellPixels * x, 0, picture(wanted[x]), 0);
+        kit.SetDrawTarget(city.mapImage);
+        kit.DrawImage(0, kCellPixels * y, painted.rowStrip, 0);
+      } else {
+        for (int x = 0; x < kMapImageCells; ++x)
+          if (!known || painted.cells[x][y] != wanted[x])
+            kit.DrawImage(kCellPixels * x, kCellPixels * y, picture(wanted[x]), 0);
+      }
+      for (int x = 0; x < kMapImageCells; ++x)
+        painted.cells[x][y] = wanted[x];
+    }
+    painted.image = city.mapImage;
+    return;
+  }
+
+  kit.ClearDrawTarget();
+  // In reading order: a picture larger than its cell is covered by the cells painted after it.
+  for (std::int32_t y = 0; y < grid.height && y < kMapImageCells; ++y)
+    for (std::int32_t x = 0; x < grid.width && x < kMapImageCells; ++x) {
+      std::int32_t tile = grid.At(x, y);
+      if (IsTileNumber(tile) && city.tileImages[tile] != -1)
+        kit.DrawImage(kCellPixels * x, kCellPixels * y, city.tileImages[tile], 0);
+    }
+  painted.image = 0;
 }
 
 }  // namespace tsumiki

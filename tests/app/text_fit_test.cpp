@@ -1,6 +1,7 @@
 // Fitting a translated text to its place: wrapped at spaces where the place has room for more
 // lines, drawn as it is where it has not.
 #include "app/text_fit.h"
+#include "app/placed_text_view.h"
 
 #include <gtest/gtest.h>
 
