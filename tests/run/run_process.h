@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -136,8 +137,64 @@ inline std::string ChildOutput(const std::filesystem::path& errorFile,
   return text;
 }
 
+// With TSUMIKI_RECORD_RUNS naming a folder, each run of the headless runner is kept there as it
+// starts, in a folder of its own: its arguments, working directory, environment and output files,
+// and a copy of every test folder it names as it is before the run. tests/web/replay_runs plays
+// the runs again through two runners and compares all they leave.
+inline void RecordRun(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& errorFile, const ProcessOptions& options) {
+  namespace fs = std::filesystem;
+  const char* records = std::getenv("TSUMIKI_RECORD_RUNS");
+  if (records == nullptr || *records == '\0' || program != TSUMIKI_RUN_BINARY) return;
+  std::error_code ec;
+  fs::create_directories(records, ec);
+  std::string pattern = (fs::path(records) / "run-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return;
+  const fs::path record = pattern;
+  const fs::path directory = options.workingDirectory.empty() ? fs::current_path() : options.workingDirectory;
+  // The test folders (TempGameFolder's and the sample game's copies), wherever an argument (after
+  // a '=' too), the working directory or an output file names one; nothing else is copied, nor
+  // put back by the replay.
+  std::vector<std::string> folders;
+  auto collect = [&](const std::string& text) {
+    for (const char* prefix : {"tsumiki-test-", "tsumiki-sample-"}) {
+      const std::string temp = (fs::temp_directory_path() / prefix).string();
+      for (std::size_t at = text.find(temp); at != std::string::npos; at = text.find(temp, at + 1)) {
+        std::size_t end = text.find('/', at + temp.size());
+        std::string folder = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (fs::is_directory(folder) && std::find(folders.begin(), folders.end(), folder) == folders.end())
+          folders.push_back(folder);
+      }
+    }
+  };
+  for (const std::string& argument : arguments)
+    collect(argument);
+  collect(directory.string() + "/");
+  collect(errorFile.string());
+  collect(options.outputFile.string());
+  std::ofstream list(record / "arguments", std::ios::binary);
+  for (const std::string& argument : arguments)
+    list << argument << '\0';
+  std::ofstream(record / "directory", std::ios::binary) << directory.string();
+  std::ofstream(record / "stderr-file", std::ios::binary) << errorFile.string();
+  std::ofstream(record / "stdout-file", std::ios::binary) << options.outputFile.string();
+  std::ofstream environment(record / "environment", std::ios::binary);
+  for (const auto& [name, value] : options.environment)
+    environment << name << '=' << value << '\0';
+  std::ofstream unset(record / "unset", std::ios::binary);
+  for (const std::string& name : options.unset)
+    unset << name << '\0';
+  std::ofstream names(record / "folders", std::ios::binary);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    names << folders[i] << '\0';
+    fs::copy(folders[i], record / ("folder-" + std::to_string(i)),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  }
+}
+
 inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::filesystem::path& errorFile, const ProcessOptions& options = {}) {
+  RecordRun(program, arguments, errorFile, options);
   ChildProcess child(program, arguments, options, errorFile);
   ProcessResult result;
   if (!child.Started()) return result;
