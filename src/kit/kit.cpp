@@ -647,7 +647,7 @@ std::uint32_t Kit::ScreenPixel(int x, int y) const {
 }
 
 bool Kit::SaveScreenshot(const std::filesystem::path& pngFile) const {
-  std::vector<std::uint32_t> pixels = impl_->presented.pixels;
+  std::vector<std::uint32_t> pixels(impl_->presented.pixels.begin(), impl_->presented.pixels.end());
   for (std::uint32_t& p : pixels)
     p |= 0xFF000000u;
   return WritePng(pngFile, kScreenWidth, kScreenHeight, pixels);

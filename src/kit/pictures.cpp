@@ -102,7 +102,7 @@ std::shared_ptr<Surface> DecodePng(std::string_view bytes, const PictureHeader& 
   // BGRA bytes are 0xAARRGGBB words on a little-endian machine, straight alpha.
   image.format = PNG_FORMAT_BGRA;
   auto surface =
-      std::make_shared<Surface>(static_cast<int>(image.width), static_cast<int>(image.height), true);
+      std::make_shared<Surface>(static_cast<int>(image.width), static_cast<int>(image.height), true, Unfilled{});
   if (!png_image_finish_read(&image, nullptr, surface->pixels.data(), 0, nullptr)) {
     error = std::string("cannot be decoded: ") + image.message;
     png_image_free(&image);
@@ -130,7 +130,8 @@ std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader&
     error = "cannot be decoded: its size is not the one its header gives";
     return nullptr;
   }
-  auto surface = std::make_shared<Surface>(decoded->w, decoded->h, true);
+  // Every row is written below, by the conversion or by the copy.
+  auto surface = std::make_shared<Surface>(decoded->w, decoded->h, true, Unfilled{});
   // Converted straight into the surface where SDL can (a copy of the whole picture the fewer); a grey
   // JPEG comes as a palette picture, which only a surface conversion takes.
   bool converted =
@@ -356,8 +357,10 @@ class PictureDecoder {
     // Alpha as the file declares it: whether any pixel is clear is known only at the last row, and
     // a draw of the rows before must not depend on how far the decode has got.
     bool withAlpha = type == PNG_COLOR_TYPE_RGB_ALPHA;
+    // Rows are written as they are decoded, and no draw reads a row before it is: the rows not
+    // decoded yet take no memory.
     surface_ = std::make_shared<Surface>(static_cast<int>(header_.width), static_cast<int>(header_.height),
-                                         withAlpha);
+                                         withAlpha, Unfilled{});
     if (withAlpha && keepStraight_) surface_->straight.resize(surface_->pixels.size());
     return true;
   }
@@ -628,7 +631,9 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
         found->header = *header;
         if (found->firstName.empty()) found->firstName = name;
         found->ahead = false;
-        if (found->state == DecodeState::Queued) queue_.push_front(found);
+        // Without decoding ahead a picture is decoded when first drawn, so that one loaded and
+        // never shown (a rain sheet on a dry journey) never takes memory.
+        if (decodeAhead_ && found->state == DecodeState::Queued) queue_.push_front(found);
       }
     }
   }
@@ -678,8 +683,9 @@ std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture, int rows, bool 
     Decode(picture, rows, false, lock);
   }
   picture.wanted = false;
-  // The rest of a sheet decoded part of the way is left to a worker.
-  if (picture.state == DecodeState::Queued && picture.decoder && !workers_.empty()) {
+  // The rest of a sheet decoded part of the way is left to a worker when decoding ahead; else
+  // the draws that read further rows decode them.
+  if (decodeAhead_ && picture.state == DecodeState::Queued && picture.decoder && !workers_.empty()) {
     queue_.push_back(byFile_.at(picture.relative));
     wake_.notify_one();
   }

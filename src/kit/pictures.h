@@ -45,7 +45,8 @@ class PictureCache {
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
-  // The picture a game name stands for, its decode under way; nothing when the file is missing,
+  // The picture a game name stands for, its decode under way when the cache decodes ahead (else
+  // it waits for its first draw); nothing when the file is missing,
   // unreadable, not a PNG or JPEG, or claims too large a size (with one warning on stderr per name).
   std::shared_ptr<Picture> Find(std::string_view gameName);
   // Find, and a decode on a worker ahead of the first draw, when the cache decodes ahead.

@@ -53,7 +53,7 @@ std::uint32_t* Row(Surface& surface, int x, int y) {
          static_cast<std::size_t>(x);
 }
 
-const std::uint32_t* Row(const std::vector<std::uint32_t>& pixels, int stride, int x, int y) {
+const std::uint32_t* Row(const PixelVector& pixels, int stride, int x, int y) {
   return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
          static_cast<std::size_t>(x);
 }
@@ -92,7 +92,7 @@ void Renderer::ClearRect(Surface& target, int x, int y, int width, int height) {
 struct DrawPlan {
   Surface* from = nullptr;
   // The colours drawn: the stored pixels, or the straight colours of a picture drawn opaque.
-  const std::vector<std::uint32_t>* colors = nullptr;
+  const PixelVector* colors = nullptr;
   // The source rectangle after the cut, in the source surface's own coordinates.
   int sourceLeft = 0, sourceTop = 0, sourceWidth = 0, sourceHeight = 0;
   int destWidth = 0, destHeight = 0;  // the whole destination after the cut, positive

@@ -13,6 +13,12 @@ Surface::Surface(int surfaceWidth, int surfaceHeight, bool withAlpha)
       pixels(static_cast<std::size_t>(surfaceWidth) * static_cast<std::size_t>(surfaceHeight),
              withAlpha ? 0u : 0xFF000000u) {}
 
+Surface::Surface(int surfaceWidth, int surfaceHeight, bool withAlpha, Unfilled)
+    : width(surfaceWidth),
+      height(surfaceHeight),
+      alpha(withAlpha),
+      pixels(static_cast<std::size_t>(surfaceWidth) * static_cast<std::size_t>(surfaceHeight)) {}
+
 Surface::~Surface() {
   if (native_) pixman_image_unref(native_);
   if (opaque_) pixman_image_unref(opaque_);
