@@ -223,24 +223,40 @@ std::uint32_t BigEndian32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// The CRC-32 of PNG chunks, a byte at a time.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
+// The CRC-32 of PNG chunks, eight bytes at a time ("slicing by eight"): table k gives the CRC of a
+// byte followed by k zero bytes, so eight lookups fold in eight bytes at once. A byte at a time it
+// took a third as long as decoding the first frame of a tall effect sheet.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k)
       c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::size_t n = 0; n < 256; ++n)
+      tables[k][n] = tables[0][tables[k - 1][n] & 0xFF] ^ (tables[k - 1][n] >> 8);
+  return tables;
 }();
 
+}  // namespace
+
 std::uint32_t Crc32(const unsigned char* data, std::size_t count) {
+  const auto& t = kCrcTables;
   std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < count; ++i)
-    c = kCrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  for (; count >= 8; count -= 8, data += 8) {
+    std::uint32_t low = c ^ (std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |
+                             std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24);
+    c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+        t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+  }
+  for (; count > 0; --count, ++data)
+    c = t[0][(c ^ *data) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 // Whether every chunk's checksum holds, so that no row of a damaged file is shown before the
 // damage is found at the end of its chunk.

@@ -94,6 +94,9 @@ class PictureCache {
 // decoded picture has exactly the header's size.
 std::shared_ptr<Surface> DecodePicture(std::string_view bytes, std::string& error);
 
+// The CRC-32 that PNG chunks carry (that of zlib and of gzip), of `count` bytes from `data`.
+std::uint32_t Crc32(const unsigned char* data, std::size_t count);
+
 // Checks that the bytes at both ends of a file make a whole PNG or JPEG; error says why not.
 bool LooksLikeWholePicture(std::string_view bytes, std::string& error);
 
