@@ -8,6 +8,7 @@
 #include "app/message_format.h"
 #include "app/message_log.h"
 #include "app/stage_progress.h"
+#include "battle/battle_screen.h"
 #include "battle/turn_flow.h"
 #include "kit/keys.h"
 #include "party/battle_file.h"
@@ -60,6 +61,9 @@ void EndBattle(Game& game) {
   game.battle.stack.clear();
   game.gameState = game.clearList.size() >= kAllClearCount ? GameState::AllClear : GameState::Field;
   ReleaseEnemyImages(game);
+  for (std::int32_t sheet : game.battle.effectSheets)
+    game.kit.ForgetImageFile(EffectSheetName(sheet));
+  game.battle.effectSheets.clear();
 }
 
 }  // namespace tsumiki

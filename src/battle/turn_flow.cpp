@@ -167,7 +167,12 @@ bool UpdateBattle(Game& game) {
 
   if (event.kind == BattleEventKind::EffectEvent) {
     std::int32_t now = game.kit.NowMilliseconds();
-    if (event.value == 0) event.value = now;
+    if (event.value == 0) {
+      event.value = now;
+      if (std::find(flow.effectSheets.begin(), flow.effectSheets.end(), event.image) ==
+          flow.effectSheets.end())
+        flow.effectSheets.push_back(event.image);
+    }
     if (static_cast<std::int64_t>(now) - event.value <= kEffectMilliseconds) {
       flow.stack.push_back(event);
     } else {

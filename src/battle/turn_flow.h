@@ -34,6 +34,9 @@ struct BattleFlow {
   std::int32_t enemyStepCounter = 0;
   std::int32_t panelUnit = 0;
   BattleEvent lastHandled;  // shown while the stack is empty
+  // The effect sheets this battle has played, in the order first played: their pixels are let go
+  // when it ends, as most are seen in one battle only.
+  std::vector<std::int32_t> effectSheets;
 };
 
 // (agility, combatant number) of the standing combatants, first to act first.

@@ -462,6 +462,12 @@ int Kit::PreloadImageFile(std::string_view path) {
   return 0;
 }
 
+int Kit::ForgetImageFile(std::string_view path) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  return d.pictures->Forget(path) ? 0 : -1;
+}
+
 int Kit::ReleaseImage(int image, int) {
   Impl& d = *impl_;
   auto it = d.images.find(image);

@@ -107,6 +107,10 @@ class Kit {
   // A picture the game will draw soon, by a name read from its files (a portrait, an effect): its
   // decode starts on a worker, so that its first draw does not wait. No handle; -1 before start-up.
   int PreloadImageFile(std::string_view path);
+  // Lets go of the decoded pixels of a picture file loaded before, when the game will not show it
+  // again soon (a skill's effect sheet after its battle): its handles stay valid, and the next
+  // draw decodes it again. -1 when the file was never loaded or did not load.
+  int ForgetImageFile(std::string_view path);
   int ReleaseImage(int image, int flag);
   int CreateSubImage(int x, int y, int width, int height, int sourceImage);
   bool ImageSize(int image, int& width, int& height) const;

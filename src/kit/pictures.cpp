@@ -101,8 +101,8 @@ std::shared_ptr<Surface> DecodePng(std::string_view bytes, const PictureHeader& 
   }
   // BGRA bytes are 0xAARRGGBB words on a little-endian machine, straight alpha.
   image.format = PNG_FORMAT_BGRA;
-  auto surface =
-      std::make_shared<Surface>(static_cast<int>(image.width), static_cast<int>(image.height), true, Unfilled{});
+  auto surface = std::make_shared<Surface>(static_cast<int>(image.width), static_cast<int>(image.height),
+                                           true, Unfilled{});
   if (!png_image_finish_read(&image, nullptr, surface->pixels.data(), 0, nullptr)) {
     error = std::string("cannot be decoded: ") + image.message;
     png_image_free(&image);
@@ -655,7 +655,7 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
   }
   if (!found) PrintWarning(name + ": " + error);
   byName_.emplace(std::move(name), found);
-  if (found) wake_.notify_one();
+  if (found && decodeAhead_) wake_.notify_one();
   return found;
 }
 
@@ -712,6 +712,22 @@ std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture, int rows, bool 
   }
   Trim(picture, 0);
   return surface;
+}
+
+bool PictureCache::Forget(std::string_view gameName) {
+  auto known = byName_.find(std::string(gameName));
+  if (known == byName_.end() || !known->second) return false;
+  Picture& picture = *known->second;
+  std::unique_lock<std::mutex> lock(mutex_);
+  // A worker decoding it is let finish first: its decoder is in use until then.
+  picture.wanted = true;
+  decoded_.wait(lock, [&picture] { return picture.state != DecodeState::Decoding; });
+  picture.wanted = false;
+  // Nor is it decoded again ahead of its next draw.
+  std::erase_if(queue_,
+                [&picture](const std::shared_ptr<Picture>& queued) { return queued.get() == &picture; });
+  Release(picture);
+  return true;
 }
 
 void PictureCache::Size(const Picture& picture, int& width, int& height) const {

@@ -57,6 +57,9 @@ class PictureCache {
   // the alpha left out. Marks the picture as drawn now, and lets go of the least recently drawn
   // others while the budget is exceeded. The caller lets go of the surface before the next frame.
   std::shared_ptr<Surface> Acquire(Picture& picture, int rows = kAllRows, bool opaque = false);
+  // Lets go of the pixels of a picture loaded by this name, and of its decode under way, until it
+  // is next drawn; false when the name was never loaded or did not load.
+  bool Forget(std::string_view gameName);
   // The size its header gives, which a decode that succeeds has.
   void Size(const Picture& picture, int& width, int& height) const;
 

@@ -2,6 +2,7 @@
 // it shows is exactly what the whole picture decoded at once would show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,97 @@ TEST_F(SheetDecodeTest, APictureBlendedFirstShowsItsOwnColoursWhenDrawnOpaque) {
     for (int x = 0; x < kSheetWidth; ++x)
       wrong += kit->ScreenPixel(x, y) != (SheetColor(x, y) | 0xFF000000u);
   EXPECT_EQ(wrong, 0) << "pixels that show premultiplied colours instead of their own";
+}
+
+// A picture let go (a skill's effect sheet after its battle) holds nothing until it is drawn
+// again, and then shows the same pixels: a cache that kept the old decode's progress would hand
+// out rows it no longer has, one that kept the pixels would not save the memory.
+TEST_F(SheetDecodeTest, AForgottenPictureHoldsNothingAndDecodesAgainTheSame) {
+  WritePattern(folder, "pict\\small.png", 40, 30, SheetColor);
+  struct Case {
+    const char* what;
+    const char* name;
+    int rows;
+    bool opaque;
+  } const cases[] = {
+      {"a small picture, decoded whole", "pict\\small.png", kit::kAllRows, false},
+      {"a tall sheet, decoded down to its top frame", "pict\\sheet.png", kFrameRows, false},
+      {"a tall sheet drawn opaque, its straight colours kept", "pict\\sheet.png", kit::kAllRows, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRoot root(folder.Path());
+    kit::PictureCache cache(root, false);
+    cache.Stop();
+    std::shared_ptr<kit::Picture> picture = cache.Find(c.name);
+    ASSERT_TRUE(picture);
+    std::shared_ptr<kit::Surface> first = cache.Acquire(*picture, c.rows, c.opaque);
+    ASSERT_TRUE(first);
+    auto count = std::min<std::size_t>(
+        first->pixels.size(), static_cast<std::size_t>(c.rows) * static_cast<std::size_t>(first->width));
+    std::vector<std::uint32_t> before(first->pixels.begin(), first->pixels.begin() + count);
+    std::vector<std::uint32_t> straightBefore(first->straight.begin(), first->straight.end());
+    first.reset();
+    ASSERT_GT(cache.HeldBytes(), 0u);
+
+    EXPECT_TRUE(cache.Forget(c.name));
+    EXPECT_EQ(cache.HeldBytes(), 0u) << "pixels still held after the picture was let go";
+
+    std::shared_ptr<kit::Surface> again = cache.Acquire(*picture, c.rows, c.opaque);
+    ASSERT_TRUE(again) << "not decoded again after being let go";
+    EXPECT_GT(cache.HeldBytes(), 0u);
+    ASSERT_GE(again->pixels.size(), count);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), again->pixels.begin()))
+        << "the second decode shows other pixels";
+    EXPECT_TRUE(std::equal(straightBefore.begin(), straightBefore.end(), again->straight.begin(),
+                           again->straight.end()))
+        << "the straight colours differ";
+  }
+}
+
+// Through the kit, with workers decoding ahead (one may be in the middle of the sheet when it is
+// let go): the handle loaded before still draws the same screen, and names never loaded, or
+// that did not load, are refused.
+TEST_F(SheetDecodeTest, AHandleOfAForgottenSheetDrawsTheSameScreen) {
+  kit.reset();
+  Start(true);
+  int sheet = kit->LoadImageFile("pict\\sheet.png", 0);
+  ASSERT_GT(sheet, 0);
+  std::vector<std::uint32_t> screens[2];
+  for (std::vector<std::uint32_t>& screen : screens) {
+    kit->ClearDrawTarget();
+    ASSERT_EQ(kit->DrawImageRegion(10, 0, 0, kFrameRows, kSheetWidth, kFrameRows, sheet, 1, 0), 0);
+    kit->PresentFrame();
+    screen = Screen(*kit);
+    EXPECT_EQ(kit->ForgetImageFile("pict\\sheet.png"), 0);
+  }
+  EXPECT_TRUE(screens[0] == screens[1]) << "the sheet drawn after it was let go shows other pixels";
+  EXPECT_EQ(screens[1][10], SheetColor(0, kFrameRows)) << "the opaque column of the second frame";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(kit->ForgetImageFile("pict\\never-loaded.png"), -1);
+  kit->LoadImageFile("pict\\missing.png", 0);
+  EXPECT_EQ(kit->ForgetImageFile("pict\\missing.png"), -1);
+  ::testing::internal::GetCapturedStderr();
+}
+
+// Known check values of the CRC-32 that PNG chunks carry, on lengths around the eight bytes the
+// checksum takes at a time: a wrong table or a wrong tail shows in one of them.
+TEST(ChunkChecksum, GivesTheKnownCheckValues) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint32_t crc;
+  } const cases[] = {
+      {"no bytes", "", 0x00000000u},
+      {"one byte", "a", 0xE8B7BE43u},
+      {"nine bytes: one step and a tail", "123456789", 0xCBF43926u},
+      {"forty-three bytes", "The quick brown fox jumps over the lazy dog", 0x414FA339u},
+      {"an IEND chunk's type", "IEND", 0xAE426082u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(kit::Crc32(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()), c.crc);
+  }
 }
 
 }  // namespace
