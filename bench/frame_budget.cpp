@@ -133,10 +133,14 @@ Script ReadScript(const std::string& name) {
 }
 
 // The sample game on a fresh headless kit; keys come from `script` until it is used up, then none.
+// `decodeAhead`: pictures decoded on the kit's workers from when they are loaded, as in a window
+// (a headless kit decodes each at its first draw unless told).
 struct SampleGame {
-  explicit SampleGame(const Script* keys = nullptr, bool window = false) : script(keys) {
+  explicit SampleGame(const Script* keys = nullptr, bool window = false, bool decodeAhead = false)
+      : script(keys) {
     KitOptions options;
     options.backend = window ? KitBackend::Window : KitBackend::Headless;
+    if (decodeAhead) options.decodeAhead = true;
     options.gameFolder = GameCopy();
     options.input = [this](int frame) {
       FrameInput input;
@@ -244,7 +248,8 @@ void BattleFrames(benchmark::State& state) {
 }
 BENCHMARK(BattleFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Start-up, then battle 1's first frame (the versus screen) at once.
+// Start-up, then battle 1's first frame (the versus screen) at once. With the argument 1 the
+// kit decodes ahead as the game's window does; with 0, as a headless run does.
 void FirstBattleFrameAfterStartUp(benchmark::State& state) {
   Script script;
   script.battle = 1;
@@ -254,7 +259,7 @@ void FirstBattleFrameAfterStartUp(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     memcpy = MemcpyMicroseconds(kFrameBytes);
-    auto sample = std::make_unique<SampleGame>(&script);
+    auto sample = std::make_unique<SampleGame>(&script, false, state.range(0) != 0);
     if (!sample->Start()) {
       state.SkipWithError("the sample game did not start");
       return;
@@ -271,7 +276,12 @@ void FirstBattleFrameAfterStartUp(benchmark::State& state) {
   Report(state, Percentile(times, 0.5), memcpy);
   state.counters["worst_us"] = Percentile(times, 1.0);
 }
-BENCHMARK(FirstBattleFrameAfterStartUp)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(FirstBattleFrameAfterStartUp)
+    ->ArgName("decodeAhead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 void StartUpToFirstFrame(benchmark::State& state) {
   std::vector<double> times;
