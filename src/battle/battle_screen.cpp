@@ -199,8 +199,4 @@ void DrawBattle(const Game& game) {
   }
 }
 
-std::string EffectSheetName(std::int32_t number) {
-  return "pict\\effects\\" + std::to_string(number) + ".png";
-}
-
 }  // namespace tsumiki

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/engine_texts.h"
+#include "app/file_names.h"
 #include "app/game.h"
 #include "app/message_format.h"
 #include "app/message_log.h"
 #include "app/stage_progress.h"
-#include "battle/battle_screen.h"
 #include "battle/turn_flow.h"
 #include "kit/keys.h"
 #include "party/battle_file.h"
@@ -62,7 +62,7 @@ void EndBattle(Game& game) {
   game.gameState = game.clearList.size() >= kAllClearCount ? GameState::AllClear : GameState::Field;
   ReleaseEnemyImages(game);
   for (std::int32_t sheet : game.battle.effectSheets)
-    game.kit.ForgetImageFile(EffectSheetName(sheet));
+    game.kit.ForgetImageFile(EffectPictureName(sheet));
   game.battle.effectSheets.clear();
 }
 
