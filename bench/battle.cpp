@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "battle/battle_screen.h"
-#include "battle/board.h"
 #include "battle/movement.h"
 #include "battle/turn_flow.h"
+#include "board/board.h"
 #include "party/character.h"
 #include "party/skills.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

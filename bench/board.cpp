@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/game.h"
-#include "battle/board.h"
 #include "battle/movement.h"
+#include "board/board.h"
 #include "party/character.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

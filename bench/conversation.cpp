@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "app/main_loop.h"
 #include "conversation/dialogue_window.h"
 #include "conversation/scenario.h"
 #include "kit/sjis.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

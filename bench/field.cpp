@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "field/city_map.h"
 #include "field/field_screen.h"
 #include "field/field_walk.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sjis.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

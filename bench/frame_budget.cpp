@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/event_queue.h"
-#include "app/game.h"
 #include "app/main_loop.h"
+#include "common/event_queue.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

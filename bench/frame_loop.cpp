@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "app/game.h"
 #include "app/main_loop.h"
 #include "kit/kit.h"
+#include "records/game.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 // A battle file, against a party of two made in code.
-#include "app/game.h"
-#include "battle/board.h"
+#include "battle/battle_file.h"
+#include "board/board.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
-#include "party/battle_file.h"
 #include "party/character.h"
+#include "records/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tsumiki;

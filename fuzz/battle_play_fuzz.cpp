@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/game.h"
+#include "battle/battle_file.h"
 #include "battle/battle_screen.h"
 #include "battle/turn_flow.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
 #include "kit/keys.h"
-#include "party/battle_file.h"
 #include "party/character.h"
 #include "party/skills.h"
+#include "records/game.h"
 
 namespace {
 

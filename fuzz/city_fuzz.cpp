@@ -1,8 +1,8 @@
 // A city file: the loader, then what the field relies on in what it left.
-#include "app/game.h"
 #include "field/city_map.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
+#include "records/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tsumiki;

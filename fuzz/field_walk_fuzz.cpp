@@ -1,7 +1,6 @@
 // A city file, then the field walked for a bounded number of frames: the hero and the people on
 // whatever the file holds (routes far off the map, people on blocked cells, on one another),
 // with the arrows held in turn and Enter pressed now and then, conversations included.
-#include "app/game.h"
 #include "conversation/dialogue.h"
 #include "field/city_map.h"
 #include "field/field_screen.h"
@@ -9,6 +8,7 @@
 #include "fuzz_check.h"
 #include "fuzz_game.h"
 #include "kit/keys.h"
+#include "records/game.h"
 
 namespace {
 

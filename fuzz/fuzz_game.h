@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/game.h"
+#include "records/game.h"
 
 namespace tsumiki::fuzz {
 

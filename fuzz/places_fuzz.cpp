@@ -1,15 +1,15 @@
 // The places the loaders record for the content checker, each loader given the same bytes: every
 // record holds only what was read, in step with what the loader kept.
-#include "app/game.h"
-#include "app/source_places.h"
+#include "battle/battle_file.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
-#include "party/battle_file.h"
 #include "party/character.h"
 #include "party/roster.h"
 #include "party/skills.h"
+#include "records/game.h"
+#include "records/source_places.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The progress file: whatever is read, writing it back and reading that again gives the same list
 // without a warning.
-#include "app/diagnostics.h"
-#include "app/stage_progress.h"
+#include "common/diagnostics.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
+#include "progress/stage_progress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tsumiki;

@@ -1,11 +1,11 @@
 // A scenario file: the loader, then a conversation held over what it loaded, Enter after Enter
 // with the menu cursor moved now and then, until it ends or a bounded number of frames has passed.
-#include "app/game.h"
 #include "conversation/dialogue.h"
 #include "conversation/scenario.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
 #include "kit/keys.h"
+#include "records/game.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // One character sheet alone.
-#include "app/game.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
 #include "party/character.h"
 #include "party/roster.h"
+#include "records/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tsumiki;

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine_texts.h"
-#include "app/game.h"
-#include "app/message_format.h"
-#include "app/text_fit.h"
-#include "app/translation.h"
+#include "common/engine_texts.h"
+#include "common/message_format.h"
+#include "common/text_fit.h"
+#include "common/translation.h"
 #include "fuzz_check.h"
 #include "fuzz_game.h"
+#include "records/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tsumiki;

@@ -57,7 +57,8 @@ target_compile_definitions(tsumiki_kit PRIVATE TSUMIKI_CP932_TABLE="${CP932_TABL
 target_link_libraries(tsumiki_kit PRIVATE ${WEB_LIBRARIES})
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  src/app/*.cpp src/field/*.cpp src/conversation/*.cpp src/party/*.cpp src/battle/*.cpp src/actions/*.cpp)
+  src/records/*.cpp src/common/*.cpp src/progress/*.cpp src/party/*.cpp src/board/*.cpp src/actions/*.cpp
+  src/battle/*.cpp src/conversation/*.cpp src/field/*.cpp src/app/*.cpp)
 add_library(tsumiki_game STATIC ${GAME_SOURCES})
 target_include_directories(tsumiki_game PUBLIC src)
 target_link_libraries(tsumiki_game PUBLIC tsumiki_kit)

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/engine_texts.h"
-#include "app/game.h"
-#include "app/message_format.h"
-#include "app/message_log.h"
-#include "app/translation.h"
-#include "battle/board.h"
+#include "board/board.h"
+#include "common/engine_texts.h"
+#include "common/message_format.h"
+#include "common/message_log.h"
+#include "common/translation.h"
 #include "party/character.h"
 #include "party/skills.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "battle/turn_flow.h"
+#include "records/battle_flow.h"
 
 namespace tsumiki {
 

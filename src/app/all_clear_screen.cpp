@@ -1,6 +1,6 @@
 #include "app/all_clear_screen.h"
 
-#include "app/game.h"
+#include "records/game.h"
 
 namespace tsumiki {
 

@@ -1,10 +1,10 @@
 #include "app/frame_screen.h"
 
 #include "app/all_clear_screen.h"
-#include "app/game.h"
 #include "battle/battle_screen.h"
 #include "conversation/dialogue_window.h"
 #include "field/field_screen.h"
+#include "records/game.h"
 
 namespace tsumiki {
 

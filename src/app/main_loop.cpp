@@ -4,17 +4,19 @@
 #include <chrono>
 #include <iterator>
 
-#include "app/file_names.h"
 #include "app/frame_screen.h"
-#include "app/game.h"
-#include "app/stage_progress.h"
+#include "battle/battle_screen.h"
 #include "battle/turn_flow.h"
+#include "common/file_names.h"
+#include "common/translation.h"
 #include "conversation/dialogue.h"
 #include "field/city_map.h"
 #include "field/field_walk.h"
 #include "kit/keys.h"
 #include "party/roster.h"
 #include "party/skills.h"
+#include "progress/stage_progress.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {
@@ -62,6 +64,18 @@ std::int64_t MicrosecondsSince(std::chrono::steady_clock::time_point from) {
 }
 
 }  // namespace
+
+void TakeEvents(Game& game) {
+  if (game.events.empty()) return;
+  QueuedEvent front = game.events.front();
+  if (front.kind != kStartBattle) return;  // an entry of another kind stays at the front
+  // Whatever the game is doing is left for the battle, a running battle too: the new one starts
+  // over it, and the old one's entries stay under the new one's until its end empties the stack.
+  // The entry goes whether BeginBattle started the battle or refused it (it warns then, and the
+  // game stays in its state): a battle that cannot be fought must not block the queue for good.
+  BeginBattle(game, front.value);
+  game.events.pop_front();
+}
 
 StartUpResult StartUp(Game& game) {
   Kit& kit = game.kit;

@@ -35,6 +35,8 @@ struct FrameResult {
 // Closed: the window was closed during start-up; the exit sequence still runs.
 enum class StartUpResult { Ok, KitFailed, Closed };
 StartUpResult StartUp(Game& game);
+// Once per frame: starts the battle that a front StartBattle entry names (common/event_queue.h).
+void TakeEvents(Game& game);
 FrameResult RunFrame(Game& game);
 // Writes the progress file and shuts the kit down; returns the exit code 0.
 int ExitGame(Game& game);

@@ -4,16 +4,17 @@
 #include <string>
 
 #include "actions/action_resolution.h"
-#include "app/engine_texts.h"
-#include "app/file_names.h"
-#include "app/game.h"
-#include "app/message_format.h"
-#include "app/message_log.h"
-#include "app/message_log_view.h"
-#include "battle/board.h"
 #include "battle/turn_flow.h"
+#include "board/board.h"
+#include "common/engine_texts.h"
+#include "common/file_names.h"
+#include "common/message_format.h"
+#include "common/message_log.h"
+#include "common/message_log_view.h"
+#include "common/translation.h"
 #include "party/character.h"
 #include "party/skills.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

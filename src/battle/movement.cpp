@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdlib>
 
-#include "app/engine_texts.h"
-#include "app/game.h"
-#include "app/message_format.h"
-#include "app/message_log.h"
-#include "battle/board_view.h"
+#include "board/board_view.h"
+#include "common/engine_texts.h"
+#include "common/file_names.h"
+#include "common/message_format.h"
+#include "common/message_log.h"
+#include "common/translation.h"
 #include "party/character.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "app/engine_texts.h"
-#include "app/file_names.h"
-#include "app/game.h"
-#include "app/message_format.h"
-#include "app/message_log.h"
-#include "app/stage_progress.h"
+#include "battle/battle_file.h"
 #include "battle/turn_flow.h"
+#include "common/engine_texts.h"
+#include "common/file_names.h"
+#include "common/message_format.h"
+#include "common/message_log.h"
+#include "common/translation.h"
 #include "kit/keys.h"
-#include "party/battle_file.h"
+#include "party/character.h"
+#include "progress/stage_progress.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

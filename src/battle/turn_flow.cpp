@@ -4,17 +4,18 @@
 #include <string>
 
 #include "actions/action_resolution.h"
-#include "app/engine_texts.h"
-#include "app/game.h"
-#include "app/message_format.h"
-#include "app/message_log.h"
-#include "battle/board.h"
+#include "battle/battle_file.h"
 #include "battle/enemy_planning.h"
 #include "battle/movement.h"
 #include "battle/outcome.h"
+#include "board/board.h"
+#include "common/engine_texts.h"
+#include "common/message_format.h"
+#include "common/message_log.h"
+#include "common/translation.h"
 #include "kit/keys.h"
-#include "party/battle_file.h"
 #include "party/character.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "app/game.h"
+#include "common/event_queue.h"
 #include "kit/keys.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

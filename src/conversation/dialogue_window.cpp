@@ -3,8 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/game.h"
-#include "app/placed_text_view.h"
+#include "common/event_queue.h"
+#include "common/placed_text_view.h"
+#include "common/text_fit.h"
+#include "common/translation.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

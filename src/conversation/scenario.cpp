@@ -5,25 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "app/file_names.h"
-#include "app/game.h"
-#include "app/source_places.h"
-#include "app/tokenizer.h"
+#include "common/file_names.h"
+#include "common/tokenizer.h"
 #include "kit/files.h"
+#include "records/game.h"
+#include "records/source_places.h"
 
 namespace tsumiki {
-
-SharedText::SharedText(std::string text)
-    : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
-
-const std::string& SharedText::str() const {
-  static const std::string kNone;
-  return text_ ? *text_ : kNone;
-}
-
-std::ostream& operator<<(std::ostream& out, const SharedText& text) {
-  return out << text.str();
-}
 
 namespace {
 

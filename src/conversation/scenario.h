@@ -1,65 +1,15 @@
-// Scenario scripts: the node list of the conversation being held.
+// Reading scenario scripts into the node list of the conversation being held.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <iosfwd>
-#include <memory>
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
-#include "app/event_queue.h"
-#include "field/city_map.h"
+#include "records/conversation.h"
 
 namespace tsumiki {
 
 struct Game;
 struct ScenarioPlaces;
-
-struct NodeCondition {
-  std::int32_t flag = 0;
-  std::int32_t value = 0;
-};
-
-struct SceneStep {
-  std::int32_t target = 0;  // 0 the hero; negative: a figure with its own sprite sheet
-  int figureImage = 0;      // "pict\manpic\%ss.png" for a negative target
-  std::vector<FloatPoint> route;
-  std::int32_t currentPoint = 0;
-};
-
-// A text that many nodes share: a group gives each of its nodes the same portrait and speaker, so
-// the text is held once and every node keeps a pointer to it. Reads like the string it holds.
-class SharedText {
- public:
-  SharedText() = default;
-  explicit SharedText(std::string text);
-  const std::string& str() const;
-  operator const std::string&() const { return str(); }
-  operator std::string_view() const { return str(); }
-  bool empty() const { return !text_; }
-  friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
-  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
-  friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
-
- private:
-  std::shared_ptr<const std::string> text_;
-};
-
-// Small and cheap to move, because a scenario file may hold a great many nodes (16 MB of the
-// shortest nodes is 1.6 million of them): the steps in a vector, which moves without allocating
-// (a deque allocates even when empty, and copies on every growth of the node list), and the
-// portrait and speaker shared.
-struct SceneNode {
-  std::string text;  // UTF-8; at most 255 Shift-JIS bytes in the file
-  std::vector<std::int32_t> links;
-  std::vector<NodeCondition> conditions;
-  std::vector<QueuedEvent> events;
-  SharedText portraitPath;       // "pict\manpic\%si.jpg", empty when no portrait was given
-  SharedText speakerLabel;       // "(%s)", empty when no speaker was given
-  std::vector<SceneStep> steps;  // played in order, each removed from the front as it starts
-};
 
 constexpr std::size_t kNodeTextBytes = 255;
 constexpr std::size_t kPortraitWordBytes = 82;

@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "app/file_names.h"
-#include "app/game.h"
-#include "app/source_places.h"
-#include "app/tokenizer.h"
+#include "common/file_names.h"
+#include "common/tokenizer.h"
 #include "field/field_screen.h"
 #include "kit/files.h"
+#include "records/game.h"
+#include "records/source_places.h"
 
 namespace tsumiki {
 namespace {
@@ -157,10 +157,6 @@ void MakeEmpty(Game& game, std::int32_t cityNumber) {
 }
 
 }  // namespace
-
-std::string CityFileName(std::int32_t cityNumber) {
-  return "data\\city" + std::to_string(cityNumber) + ".txt";
-}
 
 std::string TileFileName(std::int32_t tile) {
   std::string digits = std::to_string(tile);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/game.h"
 #include "field/city_map.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

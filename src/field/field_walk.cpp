@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/game.h"
 #include "conversation/scenario.h"
 #include "kit/keys.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

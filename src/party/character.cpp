@@ -3,7 +3,8 @@
 #include <cassert>
 #include <cstdint>
 
-#include "app/game.h"
+#include "common/translation.h"
+#include "records/game.h"
 
 namespace tsumiki {
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/game.h"
-#include "app/source_places.h"
-#include "app/tokenizer.h"
+#include "common/tokenizer.h"
 #include "kit/files.h"
 #include "party/character.h"
 #include "party/skill_list.h"
+#include "records/game.h"
+#include "records/source_places.h"
 
 namespace tsumiki {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_names.h"
+#include "common/file_names.h"
 
 namespace tsumiki {
 

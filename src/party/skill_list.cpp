@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/source_places.h"
-#include "app/tokenizer.h"
+#include "common/tokenizer.h"
 #include "party/character.h"
 #include "party/skills.h"
+#include "records/source_places.h"
 
 namespace tsumiki {
 

@@ -1,11 +1,11 @@
 #include "party/skills.h"
 
-#include "app/file_names.h"
-#include "app/game.h"
-#include "app/source_places.h"
-#include "app/tokenizer.h"
+#include "common/file_names.h"
+#include "common/tokenizer.h"
 #include "kit/files.h"
 #include "party/character.h"
+#include "records/game.h"
+#include "records/source_places.h"
 
 namespace tsumiki {
 namespace {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/event_queue.h"
-#include "app/game.h"
 #include "app/main_loop.h"
-#include "app/translation.h"
+#include "common/event_queue.h"
+#include "common/translation.h"
 #include "kit/kit.h"
 #include "kit/user_folders.h"
 #include "player/command_line.h"
 #include "player/game_folder.h"
 #include "player/settings.h"
+#include "records/game.h"
 #include "run/frame_timings.h"
 #include "run/input_script.h"
 #include "run/recording.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "kit/kit.h"
+#include "records/game.h"
 
 namespace tsumiki {
 

@@ -5,11 +5,11 @@
 #include <deque>
 #include <tuple>
 
-#include "app/event_queue.h"
-#include "app/game_state.h"
-#include "app/message_log.h"
 #include "battle/turn_flow.h"
+#include "common/event_queue.h"
+#include "common/message_log.h"
 #include "party/character.h"
+#include "records/game_state.h"
 #include "run/auto_player.h"
 
 namespace tsumiki {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "battle/board.h"
+#include "board/board.h"
+#include "records/game.h"
 
 namespace tsumiki {
 

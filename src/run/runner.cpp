@@ -6,10 +6,11 @@
 #include <limits>
 #include <memory>
 
-#include "app/event_queue.h"
-#include "app/game.h"
 #include "app/main_loop.h"
+#include "common/event_queue.h"
+#include "common/translation.h"
 #include "kit/kit.h"
+#include "records/game.h"
 #include "run/command_line.h"
 #include "run/frame_timings.h"
 #include "run/input_script.h"

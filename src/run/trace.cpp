@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/game.h"
+#include "records/game.h"
 #include "run/float_chars.h"
 
 namespace tsumiki {

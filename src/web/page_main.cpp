@@ -7,10 +7,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/game.h"
 #include "app/main_loop.h"
-#include "app/stage_progress.h"
 #include "kit/kit.h"
+#include "progress/stage_progress.h"
+#include "records/game.h"
 
 namespace {
 

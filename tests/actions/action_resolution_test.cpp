@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/message_log.h"
 #include "battle/battle_setup.h"
+#include "common/message_log.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "app/main_loop.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {

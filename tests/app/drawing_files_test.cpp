@@ -93,7 +93,7 @@ TEST(DrawingFiles, TheScanFindsCallsAndOnlyCalls) {
     bool draws;
   };
   const Name names[] = {{"battle/battle_screen.cpp", true}, {"conversation/dialogue_window.h", true},
-                        {"battle/board_view.cpp", true},    {"battle/board.cpp", false},
+                        {"board/board_view.cpp", true},     {"board/board.cpp", false},
                         {"app/screen.cpp", false},          {"field/city_map.cpp", false}};
   for (const Name& n : names) {
     SCOPED_TRACE(n.file);

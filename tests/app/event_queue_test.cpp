@@ -1,9 +1,10 @@
-#include "app/event_queue.h"
+#include "common/event_queue.h"
 
 #include <gtest/gtest.h>
 
-#include "app/game.h"
 #include "app_fixture.h"
+#include "common/message_log.h"
+#include "records/game.h"
 
 namespace tsumiki {
 namespace {

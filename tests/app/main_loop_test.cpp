@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/game.h"
 #include "app_fixture.h"
+#include "common/event_queue.h"
+#include "records/game.h"
 
 namespace fs = std::filesystem;
 

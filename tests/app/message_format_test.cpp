@@ -1,5 +1,5 @@
 // Filling message templates, and telling whether a translation of a template takes its arguments.
-#include "app/message_format.h"
+#include "common/message_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "app/message_log.h"
-#include "app/message_log_view.h"
+#include "common/message_log.h"
+#include "common/message_log_view.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

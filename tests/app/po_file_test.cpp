@@ -1,6 +1,6 @@
 // Reading .po files with libgettextpo: the entries as the file holds them, the lines they stand
 // on, and the problems of broken files with their lines.
-#include "app/po_file.h"
+#include "common/po_file.h"
 
 #include <gtest/gtest.h>
 

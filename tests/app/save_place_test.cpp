@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/app_fixture.h"
-#include "app/stage_progress.h"
 #include "kit/user_folders.h"
+#include "progress/stage_progress.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
 #include "support/test_game.h"

@@ -1,4 +1,4 @@
-#include "app/stage_progress.h"
+#include "progress/stage_progress.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "app/main_loop.h"
 #include "kit/keys.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace fs = std::filesystem;

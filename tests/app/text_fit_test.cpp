@@ -1,14 +1,14 @@
 // Fitting a translated text to its place: wrapped at spaces where the place has room for more
 // lines, drawn as it is where it has not.
-#include "app/text_fit.h"
-#include "app/placed_text_view.h"
+#include "common/text_fit.h"
+#include "common/placed_text_view.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -1,4 +1,4 @@
-#include "app/tokenizer.h"
+#include "common/tokenizer.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics.h"
+#include "common/diagnostics.h"
 #include "kit/terminal_text.h"
 
 namespace tsumiki {

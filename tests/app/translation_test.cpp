@@ -1,5 +1,5 @@
 // Loading translations into the table, looking texts up, and falling back to the original.
-#include "app/translation.h"
+#include "common/translation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_texts.h"
-#include "app/game.h"
+#include "common/diagnostics.h"
+#include "common/engine_texts.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/game.h"
-#include "battle/board.h"
+#include "board/board.h"
 #include "party/character.h"
 #include "party/skills.h"
+#include "records/game.h"
 
 namespace tsumiki {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/game.h"
-#include "battle/board.h"
-#include "battle/board_view.h"
+#include "board/board.h"
+#include "board/board_view.h"
 #include "party/character.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/game.h"
-#include "battle/board.h"
 #include "battle/movement.h"
+#include "board/board.h"
 #include "party/character.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

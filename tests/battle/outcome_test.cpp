@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/message_log.h"
 #include "battle/battle_setup.h"
 #include "battle/turn_flow.h"
+#include "common/message_log.h"
 #include "kit/keys.h"
 #include "support/test_game.h"
 

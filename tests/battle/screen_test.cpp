@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/message_log.h"
-#include "app/translation.h"
 #include "battle/battle_setup.h"
 #include "battle/movement.h"
+#include "common/message_log.h"
+#include "common/translation.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "actions/action_resolution.h"
-#include "app/engine_texts.h"
-#include "app/message_log.h"
-#include "app/translation.h"
+#include "battle/battle_file.h"
 #include "battle/battle_setup.h"
 #include "battle/movement.h"
 #include "battle/outcome.h"
 #include "battle/turn_flow.h"
-#include "party/battle_file.h"
+#include "common/engine_texts.h"
+#include "common/message_log.h"
+#include "common/translation.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

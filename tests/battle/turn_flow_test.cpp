@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/message_log.h"
+#include "battle/battle_file.h"
 #include "battle/battle_setup.h"
+#include "common/message_log.h"
 #include "kit/keys.h"
-#include "party/battle_file.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.h"
 #include "conversation/dialogue.h"
 #include "conversation/scenario.h"
 #include "kit/keys.h"
 #include "kit/sjis.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {

@@ -1,7 +1,8 @@
 // The dialogue window on the headless kit: what is drawn where, read back from the back buffer.
 #include <cstdlib>
 
-#include "app/translation.h"
+#include "common/diagnostics.h"
+#include "common/translation.h"
 #include "conversation/dialogue_window.h"
 #include "conversation_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "common/diagnostics.h"
 #include "conversation_fixture.h"
 
 namespace tsumiki::testing {

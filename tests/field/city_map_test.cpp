@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.h"
 #include "field/field_fixture.h"
 #include "kit/sjis.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {

@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "app/game.h"
 #include "app/main_loop.h"
+#include "battle/battle_file.h"
 #include "kit/sjis.h"
-#include "party/battle_file.h"
 #include "party/character.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -4,11 +4,12 @@
 
 #include <vector>
 
-#include "app/game.h"
 #include "app/main_loop.h"
-#include "party/battle_file.h"
+#include "battle/battle_file.h"
+#include "common/diagnostics.h"
 #include "party/character.h"
 #include "party/roster.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/game.h"
+#include "common/diagnostics.h"
 #include "kit/sjis.h"
 #include "party/character.h"
 #include "party/roster.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

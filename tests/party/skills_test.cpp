@@ -5,9 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include "app/game.h"
+#include "common/diagnostics.h"
 #include "kit/sjis.h"
 #include "party/skills.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

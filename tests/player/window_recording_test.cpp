@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/app_fixture.h"
-#include "app/game_state.h"
 #include "battle/turn_flow.h"
 #include "player/window_driver.h"
+#include "records/game_state.h"
 #include "run/run_process.h"
 #include "support/test_game.h"
 #include "support/virtual_display.h"

@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/game.h"
+#include "common/diagnostics.h"
 #include "kit/kit.h"
 #include "party/roster.h"
+#include "records/game.h"
 #include "robust/guarded_load.h"
 #include "robust/loaders.h"
 #include "support/test_game.h"

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/game.h"
+#include "common/diagnostics.h"
 #include "kit/kit.h"
+#include "records/game.h"
 #include "robust/guarded_load.h"
 #include "robust/loaders.h"
 #include "support/test_game.h"

@@ -4,15 +4,15 @@
 
 #include <sstream>
 
-#include "app/stage_progress.h"
-#include "battle/board.h"
+#include "battle/battle_file.h"
+#include "board/board.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "kit/sjis.h"
-#include "party/battle_file.h"
 #include "party/character.h"
 #include "party/roster.h"
 #include "party/skills.h"
+#include "progress/stage_progress.h"
 
 namespace tsumiki::testing {
 namespace {

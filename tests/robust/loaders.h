@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.h"
+#include "records/game.h"
 
 namespace tsumiki::testing {
 

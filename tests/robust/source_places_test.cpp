@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/source_places.h"
+#include "battle/battle_file.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "kit/sjis.h"
-#include "party/battle_file.h"
 #include "party/character.h"
 #include "party/roster.h"
 #include "party/skills.h"
+#include "records/source_places.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/po_file.h"
+#include "common/po_file.h"
 #include "content_check.h"
 #include "kit/sjis.h"
 #include "robust/content_fixture.h"

@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "app/event_queue.h"
-#include "app/game.h"
+#include "common/event_queue.h"
 #include "json_value.h"
+#include "records/game.h"
 #include "support/test_game.h"
 
 namespace tsumiki {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <tuple>
 
-#include "app/event_queue.h"
-#include "app/game_state.h"
-#include "battle/board.h"
+#include "board/board.h"
+#include "common/event_queue.h"
 #include "party/character.h"
+#include "records/game_state.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
 #include "run/trace_file.h"

@@ -8,15 +8,15 @@
 #include <set>
 
 #include "app/main_loop.h"
-#include "app/stage_progress.h"
-#include "app/tokenizer.h"
+#include "battle/battle_file.h"
+#include "common/tokenizer.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "kit/files.h"
-#include "party/battle_file.h"
 #include "party/character.h"
 #include "party/roster.h"
 #include "party/skills.h"
+#include "progress/stage_progress.h"
 #include "sample/sample_game.h"
 #include "support/test_game.h"
 

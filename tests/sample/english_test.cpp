@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/event_queue.h"
-#include "app/game_state.h"
-#include "app/po_file.h"
+#include "common/event_queue.h"
+#include "common/po_file.h"
+#include "records/game_state.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
 #include "run/trace_file.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "field/city_map.h"
 #include "kit/files.h"
+#include "records/game_state.h"
 #include "sample/sample_game.h"
 #include "support/test_game.h"
 

@@ -5,14 +5,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/stage_progress.h"
+#include "battle/battle_file.h"
+#include "common/diagnostics.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "kit/keys.h"
 #include "kit/sjis.h"
-#include "party/battle_file.h"
 #include "party/roster.h"
 #include "party/skills.h"
+#include "progress/stage_progress.h"
 #include "run/input_script.h"
 #include "support/test_game.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_state.h"
 #include "field/city_map.h"
 #include "kit/files.h"
+#include "records/game_state.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
 #include "run/trace_file.h"

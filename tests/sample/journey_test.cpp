@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "app/game_state.h"
+#include "records/game_state.h"
 #include "run/json_value.h"
 #include "run/run_process.h"
 #include "run/trace_file.h"

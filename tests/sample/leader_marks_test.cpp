@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "party/battle_file.h"
+#include "battle/battle_file.h"
 #include "party/character.h"
 #include "party/roster.h"
 #include "run/run_process.h"

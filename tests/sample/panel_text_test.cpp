@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "battle/battle_file.h"
 #include "battle/battle_screen.h"
-#include "battle/board.h"
-#include "party/battle_file.h"
+#include "board/board.h"
 #include "party/character.h"
 #include "party/skills.h"
 #include "sample/sample_game.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/event_queue.h"
-#include "app/game_state.h"
+#include "common/event_queue.h"
 #include "conversation/dialogue.h"
 #include "conversation/scenario.h"
 #include "kit/files.h"
 #include "kit/keys.h"
+#include "records/game_state.h"
 #include "sample/sample_game.h"
 #include "support/test_game.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/game_state.h"
+#include "records/game_state.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/game.h"
 #include "kit/kit.h"
+#include "records/game.h"
 
 namespace tsumiki::testing {
 

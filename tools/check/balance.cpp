@@ -5,13 +5,13 @@
 #include <ostream>
 #include <set>
 
-#include "app/event_queue.h"
-#include "app/game.h"
+#include "battle/battle_file.h"
+#include "common/event_queue.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "kit/kit.h"
-#include "party/battle_file.h"
 #include "party/roster.h"
+#include "records/game.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "app/file_names.h"
+#include "common/file_names.h"
 #include "kit/files.h"
 
 namespace tsumiki::check {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/game.h"
-#include "app/source_places.h"
+#include "records/game.h"
+#include "records/source_places.h"
 
 namespace tsumiki::check {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/file_names.h"
 #include "checker.h"
+#include "common/file_names.h"
 #include "field/city_map.h"
 #include "field/field_walk.h"
 #include "kit/files.h"

@@ -8,11 +8,12 @@
 #include <string>
 #include <system_error>
 
-#include "app/game.h"
-#include "app/stage_progress.h"
 #include "balance.h"
 #include "checker.h"
+#include "common/translation.h"
 #include "kit/kit.h"
+#include "progress/stage_progress.h"
+#include "records/game.h"
 #include "run/version.h"
 #include "translation_check.h"
 

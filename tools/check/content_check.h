@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics.h"
+#include "common/diagnostics.h"
 
 namespace tsumiki::check {
 

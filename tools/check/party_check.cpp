@@ -2,10 +2,10 @@
 // battle would make of them.
 #include <string>
 
-#include "app/file_names.h"
+#include "battle/battle_file.h"
 #include "checker.h"
+#include "common/file_names.h"
 #include "kit/files.h"
-#include "party/battle_file.h"
 #include "party/character.h"
 #include "party/roster.h"
 #include "party/skills.h"

@@ -2,8 +2,8 @@
 // battles it queues, the pictures it names and the cells its scenes walk the hero to.
 #include <string>
 
-#include "app/file_names.h"
 #include "checker.h"
+#include "common/file_names.h"
 #include "conversation/scenario.h"
 #include "field/city_map.h"
 #include "kit/files.h"

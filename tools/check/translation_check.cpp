@@ -6,13 +6,13 @@
 #include <string_view>
 #include <utility>
 
-#include "app/engine_texts.h"
-#include "app/message_format.h"
-#include "app/text_fit.h"
-#include "app/translation.h"
+#include "battle/battle_file.h"
 #include "checker.h"
+#include "common/engine_texts.h"
+#include "common/message_format.h"
+#include "common/text_fit.h"
+#include "common/translation.h"
 #include "kit/files.h"
-#include "party/battle_file.h"
 #include "party/character.h"
 #include "party/roster.h"
 #include "party/skills.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/po_file.h"
-#include "app/source_places.h"
-#include "app/text_places.h"
+#include "common/po_file.h"
+#include "common/text_places.h"
+#include "records/source_places.h"
 
 namespace tsumiki::check {
 
