@@ -1,6 +1,6 @@
 // The folders of src/ depend one way: each folder includes only folders of a lower layer, and the
-// folders of one layer (the subsystems) include each other without a circle. The layers are
-// described in docs/layers.md; the table below is the one place they are written down for the build.
+// folders of one layer (the subsystems) include each other without a circle. The layers are read
+// from the table of docs/layers.md, so that the page a newcomer reads is the rule the build checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,17 +17,35 @@
 namespace tsumiki {
 namespace {
 
-struct FolderLayer {
-  const char* folder;
-  int layer;
-};
+// folder -> its layer. A file directly under src/ (main.cpp) belongs to the folder "main".
+using FolderLayers = std::map<std::string, int>;
 
-// A file directly under src/ (main.cpp) belongs to the folder "main".
-constexpr FolderLayer kLayers[] = {
-    {"kit", 0},   {"records", 1}, {"common", 2}, {"progress", 3}, {"party", 3},
-    {"board", 3}, {"actions", 3}, {"battle", 3}, {"field", 3},    {"conversation", 3},
-    {"app", 4},   {"run", 5},     {"web", 5},    {"player", 6},   {"main", 7},
-};
+// The rows of the page's table: "| 3 | `party`, `battle` | ... |" puts each name quoted in the
+// second column in the layer of the first; "`main.cpp`" is the folder "main".
+FolderLayers ReadLayerTable(std::istream& page) {
+  FolderLayers layers;
+  std::string line;
+  while (std::getline(page, line)) {
+    if (line.size() < 3 || line[0] != '|') continue;
+    std::size_t second = line.find('|', 1);
+    std::size_t third = second == std::string::npos ? second : line.find('|', second + 1);
+    if (third == std::string::npos) continue;
+    std::string number = line.substr(1, second - 1);
+    number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
+    if (number.empty() ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    std::string folders = line.substr(second + 1, third - second - 1);
+    for (std::size_t open = folders.find('`'); open != std::string::npos; open = folders.find('`', open)) {
+      std::size_t close = folders.find('`', open + 1);
+      if (close == std::string::npos) break;
+      std::string name = folders.substr(open + 1, close - open - 1);
+      layers[name == "main.cpp" ? "main" : name] = std::stoi(number);
+      open = close + 1;
+    }
+  }
+  return layers;
+}
 
 // folder -> folder it includes -> number of include lines.
 using FolderGraph = std::map<std::string, std::map<std::string, int>>;
@@ -74,10 +92,7 @@ std::string Describe(const FolderGraph& graph) {
 
 // Every way the graph breaks the layers: a folder without a layer, an include of a higher layer,
 // and each circle among folders (once, from its smallest folder name).
-std::vector<std::string> LayerProblems(const FolderGraph& graph) {
-  std::map<std::string, int> layerOf;
-  for (const FolderLayer& entry : kLayers)
-    layerOf[entry.folder] = entry.layer;
+std::vector<std::string> LayerProblems(const FolderGraph& graph, FolderLayers layerOf) {
   std::vector<std::string> problems;
   for (const auto& [folder, includes] : graph) {
     if (!layerOf.contains(folder)) problems.push_back(folder + " has no layer");
@@ -127,9 +142,13 @@ std::vector<std::string> LayerProblems(const FolderGraph& graph) {
 // Catches: a subsystem, record or shared header that includes upward (records including a
 // subsystem, a subsystem including app) or two folders that include each other.
 TEST(FolderLayers, SourceTreeIncludesOnlyDownwardAndWithoutCircles) {
-  FolderGraph graph = ReadFolderGraph(std::filesystem::path(TSUMIKI_SOURCE_DIR) / "src");
+  std::filesystem::path root(TSUMIKI_SOURCE_DIR);
+  std::ifstream page(root / "docs" / "layers.md");
+  FolderLayers layers = ReadLayerTable(page);
+  ASSERT_TRUE(layers.contains("records") && layers.contains("kit")) << "no layer table in docs/layers.md";
+  FolderGraph graph = ReadFolderGraph(root / "src");
   ASSERT_TRUE(graph.contains("records")) << "no src/records read from " << TSUMIKI_SOURCE_DIR;
-  std::vector<std::string> problems = LayerProblems(graph);
+  std::vector<std::string> problems = LayerProblems(graph, layers);
   std::string all;
   for (const std::string& problem : problems)
     all += problem + '\n';
@@ -162,10 +181,23 @@ TEST(FolderLayers, CheckerNamesEachKindOfFault) {
        {{"app", {{"extras", 1}}}},
        {"app includes extras, which has no layer"}},
   };
+  const FolderLayers layers = {{"kit", 0},    {"records", 1}, {"common", 2}, {"party", 3},
+                               {"battle", 3}, {"field", 3},   {"app", 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(LayerProblems(c.graph), c.expected);
+    EXPECT_EQ(LayerProblems(c.graph, layers), c.expected);
   }
+}
+
+// Catches: a table reader that misses a folder of a row, takes a row's notes for folders or reads
+// rows that are not layers (the heading, the rule under it, the prose around the table).
+TEST(FolderLayers, TableReaderTakesEachQuotedFolderOfALayerRow) {
+  std::istringstream page(
+      "# Layers\n\nText with `quoted` words.\n\n| Layer | Folders | What |\n|---|---|---|\n"
+      "| 0 | `kit` | The kit: `SDL` is only here. |\n| 3 | `party`, `battle` | Rules. |\n"
+      "| 7 | `main.cpp` | The program. |\n");
+  FolderLayers expected = {{"kit", 0}, {"party", 3}, {"battle", 3}, {"main", 7}};
+  EXPECT_EQ(ReadLayerTable(page), expected);
 }
 
 // Catches: a reader that counts system headers, includes within the folder itself or a commented
