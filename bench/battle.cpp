@@ -27,7 +27,7 @@ namespace tsumiki {
 namespace {
 
 namespace fs = std::filesystem;
-namespace K = BattleEventKind;
+using K = BattleEventKind;
 
 std::vector<std::uint32_t> Pattern(int width, int height, std::uint32_t a, std::uint32_t b) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

@@ -186,7 +186,7 @@ bool ApplyLine(Game& game, const ActorSides& sides, const SkillDefinition& skill
       continue;
     }
     if (!Lower(game, victim, attribute, power, resistance, events) || !target.leader) continue;
-    std::int32_t kind = target.partyLeader ? BattleEventKind::LoseEvent : BattleEventKind::WinEvent;
+    BattleEventKind kind = target.partyLeader ? BattleEventKind::LoseEvent : BattleEventKind::WinEvent;
     events.push_back(BattleEvent{victim.row, kind, victim.column, kFallenImage, 0});
     return true;
   }

@@ -41,13 +41,13 @@ bool ValidCombatant(const Game& game, int number) {
 void DrawEffect(const Game& game, const BattleEvent& effect) {
   Kit& kit = game.kit;
   // A start time of 0 means the flow has not handled the event yet: nothing plays so far.
-  if (effect.value == 0) return;
-  std::int64_t elapsed = static_cast<std::int64_t>(kit.NowMilliseconds()) - effect.value;
+  if (effect.EffectStart() == 0) return;
+  std::int64_t elapsed = static_cast<std::int64_t>(kit.NowMilliseconds()) - effect.EffectStart();
   if (elapsed < 0 || elapsed >= kEffectMilliseconds) return;
   const int frame = static_cast<int>(elapsed) / kEffectFrameMilliseconds;
   const int x = 40 * effect.column;
   const int y = CellPictureY(effect.row, HeightOf(game, effect.column, effect.row));
-  int sheet = kit.LoadImageFile(EffectPictureName(effect.image), 0);
+  int sheet = kit.LoadImageFile(EffectPictureName(effect.EffectImage()), 0);
   int picture = kit.CreateSubImage(kEffectFrameSize * frame, 0, kEffectFrameSize, kEffectFrameSize, sheet);
   // The 101 x 101 box centred on the figure of the cell.
   kit.DrawImageStretched(x - 30, y - 30, x + 71, y + 71, picture, 1);
@@ -57,15 +57,15 @@ void DrawEffect(const Game& game, const BattleEvent& effect) {
 
 void DrawRangeAndCursor(const Game& game, const BattleEvent& turn) {
   Kit& kit = game.kit;
-  if (!ValidCombatant(game, turn.value)) return;
+  if (!ValidCombatant(game, turn.TurnCombatant())) return;
   kit.DrawImage(0, 0, game.board.rangeImage, 1);
   kit.SetDrawBrightness(kDimmed, kDimmed, kDimmed);
   const std::int32_t height = HeightOf(game, turn.column, turn.row);
   const int x = 40 * turn.column;
   const int y = CellPictureY(turn.row, height);
   if (height >= 0 && height <= 3) kit.DrawImage(x, y, game.resources.pointers[height], 1);
-  const Combatant& unit = CombatantByNumber(game, turn.value);
-  const int sheetRow = IsPartyMember(game, turn.value) ? 3 : 0;
+  const Combatant& unit = CombatantByNumber(game, turn.TurnCombatant());
+  const int sheetRow = IsPartyMember(game, turn.TurnCombatant()) ? 3 : 0;
   kit.DrawImageRegion(x, y, 40, 40 * sheetRow, 40, 40, unit.spriteImage, 1, 0);
   kit.SetDrawBrightness(255, 255, 255);
 }
@@ -122,7 +122,7 @@ void DrawLoseBanner(const Game& game, const BattleEvent& result) {
   kit.ClearDrawTarget();
   kit.SetBlendMode(2, 255);
   kit.DrawImage(0, 120, game.party.enemyCombatants[0].cutInImage, 0);
-  kit.DrawImageRegion(0, 0, 0, kScreenHeight * (result.value / kBannerFramesPerRain), kScreenWidth,
+  kit.DrawImageRegion(0, 0, 0, kScreenHeight * (result.BannerFrame() / kBannerFramesPerRain), kScreenWidth,
                       kScreenHeight, r.rainSheet, 1, 0);
   kit.SetBlendMode(0, 0);
   kit.DrawTextWithFont(120, 380, Translate(game, EngineText::YouLose), r.colorWhite, r.bannerFont,
@@ -136,7 +136,7 @@ void DrawWinBanner(const Game& game, const BattleEvent& result) {
   kit.SetBlendMode(2, 255);
   kit.DrawImage(0, 120, game.party.partyCombatants[0].cutInImage, 0);
   kit.DrawImageRegionStretched(0, 0, kScreenWidth, kScreenHeight,
-                               kWinFrameSize * (result.value / kBannerFramesPerWin), 0, kWinFrameSize,
+                               kWinFrameSize * (result.BannerFrame() / kBannerFramesPerWin), 0, kWinFrameSize,
                                kWinFrameSize, r.winSheet, 1);
   kit.SetBlendMode(0, 0);
   kit.DrawTextWithFont(160, 380, Translate(game, EngineText::YouWin), r.colorWhite, r.bannerFont, r.colorRed,
@@ -148,7 +148,7 @@ void DrawVersus(const Game& game, const BattleEvent& versus) {
   const StartupResources& r = game.resources;
   kit.DrawImage(0, 0, game.party.enemyCombatants[0].cutInImage, 0);
   kit.DrawImage(0, 240, game.party.partyCombatants[0].cutInImage, 0);
-  kit.DrawImageRegion(0, 0, 0, kScreenHeight * (versus.value / kVersusFramesPerSpark), kScreenWidth,
+  kit.DrawImageRegion(0, 0, 0, kScreenHeight * (versus.VersusFrame() / kVersusFramesPerSpark), kScreenWidth,
                       kScreenHeight, r.sparksSheet, 1, 0);
   kit.DrawTextWithFont(280, 200, Translate(game, EngineText::Versus), r.colorWhite, r.bannerFont, r.colorRed,
                        0);
@@ -171,8 +171,8 @@ bool CutInsCoverScreen(const Game& game) {
 void DrawBattle(const Game& game) {
   const BattleFlow& flow = game.battle;
   const BattleEvent& top = flow.stack.empty() ? flow.lastHandled : flow.stack.back();
-  const bool banner =
-      (top.kind == BattleEventKind::LoseEvent || top.kind == BattleEventKind::WinEvent) && top.image == 1;
+  const bool banner = (top.kind == BattleEventKind::LoseEvent || top.kind == BattleEventKind::WinEvent) &&
+                      top.BannerPhase() == kBannerShowing;
   const bool versus = top.kind == BattleEventKind::VersusEvent;
 
   // A banner clears the screen first, and covering cut-ins hide it: the battle screen under them

@@ -122,7 +122,7 @@ void BuildRoute(Game& game, BoardCell start, BoardCell destination) {
   // A route never has more steps than the board has cells; the bound keeps a stale search from looping.
   for (int steps = 0; !SameCell(q, start) && steps < kBoardCells; ++steps) {
     BoardCell p = search.predecessor[Index(q)];
-    std::int32_t code = MoveCode::None;
+    MoveCode code = MoveCode::None;
     if (p.column > q.column) {
       code = MoveCode::Left;
     } else if (p.column < q.column) {
@@ -138,10 +138,10 @@ void BuildRoute(Game& game, BoardCell start, BoardCell destination) {
   }
 }
 
-std::int32_t NextPlannedStep(Game& game) {
-  std::vector<std::int32_t>& route = game.search.plannedRoute;
+MoveCode NextPlannedStep(Game& game) {
+  std::vector<MoveCode>& route = game.search.plannedRoute;
   if (route.empty()) return MoveCode::None;
-  std::int32_t code = route.back();
+  MoveCode code = route.back();
   route.pop_back();
   return code;
 }

@@ -20,7 +20,7 @@ void CalculateMoveRange(Game& game, int combatantNumber);
 void BuildMoveRange(Game& game, int combatantNumber);
 void FindReachableCells(Game& game, BoardCell start);
 void BuildRoute(Game& game, BoardCell start, BoardCell destination);
-std::int32_t NextPlannedStep(Game& game);
+MoveCode NextPlannedStep(Game& game);
 void ComputeHighGroundDistance(Game& game);
 
 }  // namespace tsumiki

@@ -18,16 +18,13 @@
 namespace tsumiki {
 namespace {
 
-constexpr std::int32_t kAnnouncing = 0;
-constexpr std::int32_t kBannerShowing = 1;
 constexpr std::int32_t kBannerEndsAt = 240;  // banner frames 1 to 239
 
 }  // namespace
 
 bool HandleBattleResult(Game& game, BattleEvent& event) {
-  // `image` is the banner phase and `value` the banner's frame count.
-  if (event.value == 0) {
-    event.image = kAnnouncing;
+  if (event.BannerFrame() == 0) {
+    event.BannerPhase() = kBannerAnnouncing;
     const bool won = event.kind == BattleEventKind::WinEvent;
     std::string message = FormatMessage(Translate(game, won ? EngineText::Won : EngineText::Lost),
                                         {ShownName(game, game.party.enemyCombatants[0])});
@@ -43,13 +40,13 @@ bool HandleBattleResult(Game& game, BattleEvent& event) {
     AddMessage(game, std::move(message));
     ShowNextMessage(game);
     if (game.keys.NewlyPressed(kKeyEnter)) {
-      event.value = 1;
-      event.image = kBannerShowing;
+      event.BannerFrame() = 1;
+      event.BannerPhase() = kBannerShowing;
     }
   } else {
-    ++event.value;
+    ++event.BannerFrame();
   }
-  if (event.image == kBannerShowing && event.value >= kBannerEndsAt) {
+  if (event.BannerPhase() == kBannerShowing && event.BannerFrame() >= kBannerEndsAt) {
     EndBattle(game);
     return true;
   }

@@ -40,7 +40,7 @@ bool Open(const Game& game, int column, int row) {
 }
 
 // One step of the cursor by a move code; a closed or off-board target leaves it where it is.
-void StepCursor(const Game& game, BattleEvent& turn, std::int32_t code) {
+void StepCursor(const Game& game, BattleEvent& turn, MoveCode code) {
   switch (code) {
     case MoveCode::Up:
       if (turn.row > 0 && Open(game, turn.column, turn.row - 1)) --turn.row;
@@ -60,16 +60,16 @@ void StepCursor(const Game& game, BattleEvent& turn, std::int32_t code) {
 }
 
 void ConfirmMove(Game& game, BattleEvent& turn) {
-  Combatant& unit = CombatantByNumber(game, turn.value);
+  Combatant& unit = CombatantByNumber(game, turn.TurnCombatant());
   unit.column = turn.column;
   unit.row = turn.row;
   RedrawBoard(game);
-  turn = BattleEvent{0, BattleEventKind::ActionTurn, 0, 0, turn.value};
+  turn = BattleEvent{0, BattleEventKind::ActionTurn, 0, 0, turn.TurnCombatant()};
 }
 
 // Returns false when the turn is lost (the unit has fallen) and the entry is dropped.
 bool RunMoveTurn(Game& game, BattleEvent& turn) {
-  const int n = turn.value;
+  const int n = turn.TurnCombatant();
   if (!Stands(CombatantByNumber(game, n))) return false;
   const bool enemy = !IsPartyMember(game, n);
   if (!game.board.rangeReady) {
@@ -85,7 +85,7 @@ bool RunMoveTurn(Game& game, BattleEvent& turn) {
     std::int32_t& counter = game.battle.enemyStepCounter;
     counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
     if (counter % kEnemyStepPeriod == kEnemyStepPhase) {
-      std::int32_t code = NextPlannedStep(game);
+      MoveCode code = NextPlannedStep(game);
       if (code == MoveCode::None) {
         ConfirmMove(game, turn);
         counter = 0;
@@ -168,23 +168,23 @@ bool UpdateBattle(Game& game) {
 
   if (event.kind == BattleEventKind::EffectEvent) {
     std::int32_t now = game.kit.NowMilliseconds();
-    if (event.value == 0) {
-      event.value = now;
-      if (std::find(flow.effectSheets.begin(), flow.effectSheets.end(), event.image) ==
+    if (event.EffectStart() == 0) {
+      event.EffectStart() = now;
+      if (std::find(flow.effectSheets.begin(), flow.effectSheets.end(), event.EffectImage()) ==
           flow.effectSheets.end())
-        flow.effectSheets.push_back(event.image);
+        flow.effectSheets.push_back(event.EffectImage());
     }
-    if (static_cast<std::int64_t>(now) - event.value <= kEffectMilliseconds) {
+    if (static_cast<std::int64_t>(now) - event.EffectStart() <= kEffectMilliseconds) {
       flow.stack.push_back(event);
     } else {
       ShowNextMessage(game);
     }
   } else if (event.kind == BattleEventKind::VersusEvent) {
-    if (event.value > kVersusLastFrame) {
+    if (event.VersusFrame() > kVersusLastFrame) {
       ShowNextMessage(game);
       endsFrame = true;
     } else {
-      ++event.value;
+      ++event.VersusFrame();
       flow.stack.push_back(event);
     }
   } else if (PendingMessageCount(game) > 0) {
@@ -194,8 +194,8 @@ bool UpdateBattle(Game& game) {
   } else if (event.kind == BattleEventKind::MoveTurn) {
     if (RunMoveTurn(game, event)) flow.stack.push_back(event);
   } else if (event.kind == BattleEventKind::ActionTurn) {
-    if (Stands(CombatantByNumber(game, event.value))) {
-      std::vector<BattleEvent> played = ResolveAction(game, event.value);
+    if (Stands(CombatantByNumber(game, event.TurnCombatant()))) {
+      std::vector<BattleEvent> played = ResolveAction(game, event.TurnCombatant());
       for (auto entry = played.rbegin(); entry != played.rend(); ++entry)
         flow.stack.push_back(*entry);
       ShowNextMessage(game);

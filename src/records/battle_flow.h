@@ -6,22 +6,55 @@
 
 namespace tsumiki {
 
-struct BattleEvent {
-  std::int32_t row = 0;
-  std::int32_t kind = 0;
-  std::int32_t column = 0;
-  std::int32_t image = 0;
-  std::int32_t value = 0;
+// The numbers are the ones the trace writes; Nothing is the kind of an event never pushed (the last
+// handled event before the first).
+enum class BattleEventKind : std::int32_t {
+  Nothing = 0,
+  MoveTurn = -1,
+  ActionTurn = -2,
+  EffectEvent = 1,
+  LoseEvent = 3,
+  WinEvent = 4,
+  VersusEvent = 5,
 };
 
-namespace BattleEventKind {
-constexpr std::int32_t MoveTurn = -1;
-constexpr std::int32_t ActionTurn = -2;
-constexpr std::int32_t EffectEvent = 1;
-constexpr std::int32_t LoseEvent = 3;
-constexpr std::int32_t WinEvent = 4;
-constexpr std::int32_t VersusEvent = 5;
-}  // namespace BattleEventKind
+constexpr std::int32_t BattleEventKindNumber(BattleEventKind kind) {
+  return static_cast<std::int32_t>(kind);
+}
+// Any number is a kind; one without a name is dropped when the flow reaches it.
+constexpr BattleEventKind BattleEventKindFromNumber(std::int32_t number) {
+  return static_cast<BattleEventKind>(number);
+}
+
+struct BattleEvent {
+  std::int32_t row = 0;
+  BattleEventKind kind = BattleEventKind::Nothing;
+  std::int32_t column = 0;
+  // Two numbers whose meaning depends on the kind: the accessors below name them.
+  std::int32_t image = 0;
+  std::int32_t value = 0;
+
+  // A movement or action turn: the number of the combatant whose turn it is.
+  std::int32_t& TurnCombatant() { return value; }
+  std::int32_t TurnCombatant() const { return value; }
+  // An effect: the effect picture's number, and the time it started playing (0 until first handled).
+  std::int32_t& EffectImage() { return image; }
+  std::int32_t EffectImage() const { return image; }
+  std::int32_t& EffectStart() { return value; }
+  std::int32_t EffectStart() const { return value; }
+  // The versus screen: the frames it has shown.
+  std::int32_t& VersusFrame() { return value; }
+  std::int32_t VersusFrame() const { return value; }
+  // A win or a loss: the banner's phase (announcing or showing) and the banner's frame count.
+  std::int32_t& BannerPhase() { return image; }
+  std::int32_t BannerPhase() const { return image; }
+  std::int32_t& BannerFrame() { return value; }
+  std::int32_t BannerFrame() const { return value; }
+};
+
+// A result banner's phases: the result is announced until Enter, then the banner shows.
+constexpr std::int32_t kBannerAnnouncing = 0;
+constexpr std::int32_t kBannerShowing = 1;
 
 using BattleEventStack = std::vector<BattleEvent>;  // the back is the top
 

@@ -8,19 +8,23 @@
 
 namespace tsumiki {
 
-namespace MoveCode {
-constexpr std::int32_t Up = 1;
-constexpr std::int32_t Down = 2;
-constexpr std::int32_t Right = 3;
-constexpr std::int32_t Left = 4;
-constexpr std::int32_t None = 5;  // no step left; never stored
-}  // namespace MoveCode
+enum class MoveCode : std::int32_t {
+  Up = 1,
+  Down = 2,
+  Right = 3,
+  Left = 4,
+  None = 5,  // no step left; never stored
+};
+
+constexpr std::int32_t MoveCodeNumber(MoveCode code) {
+  return static_cast<std::int32_t>(code);
+}
 
 struct MoveSearch {
   std::vector<BoardCell> reachableCells;  // the start cell first, then in the order reached
   BoardCell predecessor[kBoardCells] = {};
   std::int32_t distance[kBoardCells] = {};
-  std::vector<std::int32_t> plannedRoute;  // a stack: the back is the top
+  std::vector<MoveCode> plannedRoute;  // a stack: the back is the top
 };
 
 }  // namespace tsumiki

@@ -139,11 +139,11 @@ std::uint32_t BattlePolicy::Keys(const Game& game, std::uint32_t previous) {
     } else if (PendingMessageCount(game) > 0) {
       want = {KeyBit::Enter, pace_.readingFrames};
     } else if (result) {
-      if (top.value == 0) want = {KeyBit::Enter, pace_.readingFrames};
-    } else if (top.kind == BattleEventKind::MoveTurn && IsPartyMember(game, top.value) &&
+      if (top.BannerFrame() == 0) want = {KeyBit::Enter, pace_.readingFrames};
+    } else if (top.kind == BattleEventKind::MoveTurn && IsPartyMember(game, top.TurnCombatant()) &&
                game.board.rangeReady) {
-      BoardCell destination =
-          destination_ ? destination_(game, top.value) : PolicyDestination(game, top.value);
+      BoardCell destination = destination_ ? destination_(game, top.TurnCombatant())
+                                           : PolicyDestination(game, top.TurnCombatant());
       BoardCell cursor{top.column, top.row};
       int first = -1;
       if (destination.column != cursor.column || destination.row != cursor.row) {
@@ -151,7 +151,7 @@ std::uint32_t BattlePolicy::Keys(const Game& game, std::uint32_t previous) {
         // given up: -2 confirms where the cursor is.
         first = Search(game, cursor).first[CellIndex(destination.column, destination.row)];
       }
-      const Combatant& unit = CombatantByNumber(game, top.value);
+      const Combatant& unit = CombatantByNumber(game, top.TurnCombatant());
       bool turnBegins = cursor.column == unit.column && cursor.row == unit.row;
       want = {first >= 0 ? kArrows[first] : KeyBit::Enter,
               pace_.keyFrames + (turnBegins ? pace_.thinkingFrames : 0)};

@@ -225,7 +225,7 @@ void AppendBattleStack(std::string& out, const BattleEventStack& stack) {
     out += '[';
     AppendInt(out, e.row);
     out += ',';
-    AppendInt(out, e.kind);
+    AppendInt(out, BattleEventKindNumber(e.kind));
     out += ',';
     AppendInt(out, e.column);
     out += ',';

@@ -20,7 +20,7 @@ using testing::SetSkill;
 using testing::Unit;
 using testing::With;
 namespace A = Attribute;
-namespace K = BattleEventKind;
+using K = BattleEventKind;
 
 constexpr const char* kFlat[10] = {"0000000000", "0000000000", "0000000000", "0000000000", "0000000000",
                                    "0000000000", "0000000000", "0000000000", "0000000000", "0000000000"};

@@ -21,8 +21,8 @@ inline bool operator==(const BattleEvent& a, const BattleEvent& b) {
          a.value == b.value;
 }
 inline std::ostream& operator<<(std::ostream& out, const BattleEvent& e) {
-  return out << "{" << e.row << ", " << e.kind << ", " << e.column << ", " << e.image << ", " << e.value
-             << "}";
+  return out << "{" << e.row << ", " << BattleEventKindNumber(e.kind) << ", " << e.column << ", " << e.image
+             << ", " << e.value << "}";
 }
 
 }  // namespace tsumiki

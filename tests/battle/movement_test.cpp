@@ -340,10 +340,13 @@ TEST_F(Movement, ARouteIsPushedFromTheDestinationBack) {
   FindReachableCells(*game, {2, 5});
   game->search.plannedRoute.clear();
   BuildRoute(*game, {2, 5}, {5, 4});
-  EXPECT_EQ(game->search.plannedRoute, (std::vector<std::int32_t>{3, 1, 3, 3}));
+  std::vector<std::int32_t> route;
+  for (MoveCode code : game->search.plannedRoute)
+    route.push_back(MoveCodeNumber(code));
+  EXPECT_EQ(route, (std::vector<std::int32_t>{3, 1, 3, 3}));
   std::vector<std::int32_t> steps;
   for (int i = 0; i < 5; ++i)
-    steps.push_back(NextPlannedStep(*game));
+    steps.push_back(MoveCodeNumber(NextPlannedStep(*game)));
   EXPECT_EQ(steps, (std::vector<std::int32_t>{3, 3, 1, 3, 5}));
   EXPECT_EQ(NextPlannedStep(*game), MoveCode::None);
 }
@@ -363,7 +366,7 @@ TEST_F(Movement, EveryRouteWalksToItsDestination) {
     BuildRoute(*game, {4, 4}, destination);
     BoardCell at{4, 4};
     int steps = 0;
-    for (std::int32_t code = NextPlannedStep(*game); code != MoveCode::None; code = NextPlannedStep(*game)) {
+    for (MoveCode code = NextPlannedStep(*game); code != MoveCode::None; code = NextPlannedStep(*game)) {
       if (code == MoveCode::Up) --at.row;
       if (code == MoveCode::Down) ++at.row;
       if (code == MoveCode::Right) ++at.column;

@@ -21,7 +21,7 @@ namespace {
 
 using testing::LineUp;
 using testing::Unit;
-namespace K = BattleEventKind;
+using K = BattleEventKind;
 
 class OutcomeTest : public ::testing::Test {
  protected:
@@ -39,7 +39,7 @@ class OutcomeTest : public ::testing::Test {
   }
 
   // The result as the action resolution leaves it: its picture number in the phase field.
-  void Result(std::int32_t kind) { game.battle.stack = {BattleEvent{0, kind, 3, 22, 0}}; }
+  void Result(BattleEventKind kind) { game.battle.stack = {BattleEvent{0, kind, 3, 22, 0}}; }
 
   bool Frame(std::initializer_list<int> keys = {}) {
     headless.SetHeld(keys);
@@ -96,7 +96,7 @@ TEST_F(OutcomeTest, ALossIsAnnouncedAndNeverRecorded) {
 TEST_F(OutcomeTest, AWinIsSavedInTheFrameItIsRecorded) {
   struct Case {
     const char* what;
-    std::int32_t kind;
+    BattleEventKind kind;
     ClearList before;
     const char* file;  // nullptr: not written
   } const cases[] = {
@@ -161,7 +161,7 @@ TEST_F(OutcomeTest, EighteenRecordedBattlesLeadToTheAllClearScreenWonOrLost) {
   struct Case {
     const char* what;
     ClearList before;
-    std::int32_t kind;
+    BattleEventKind kind;
     std::int32_t battle;
     std::size_t recorded;
     std::int32_t state;

@@ -193,7 +193,7 @@ TEST_F(PlanEnemyMoveTest, CandidatesTheRulesCannotTellApartGoByTheSearchOrder) {
   EXPECT_EQ(reached.row, first.row);
 
   // The same board gives the same plan again.
-  std::vector<std::int32_t> route = game.search.plannedRoute;
+  std::vector<MoveCode> route = game.search.plannedRoute;
   Plan(c);
   EXPECT_EQ(game.search.plannedRoute, route);
 }

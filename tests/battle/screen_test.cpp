@@ -22,7 +22,7 @@ using testing::LineUp;
 using testing::SetSkill;
 using testing::Unit;
 namespace A = Attribute;
-namespace K = BattleEventKind;
+using K = BattleEventKind;
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr std::uint32_t kBackground = 0x204060;
@@ -418,8 +418,8 @@ TEST_F(BattleScreenTest, TheWinBannerAddsTheScaledWinFrameOverThePartyLeader) {
 }
 
 TEST_F(BattleScreenTest, AResultStillAnnouncedDrawsTheNormalScreen) {
-  for (std::int32_t kind : {K::LoseEvent, K::WinEvent}) {
-    SCOPED_TRACE(kind);
+  for (BattleEventKind kind : {K::LoseEvent, K::WinEvent}) {
+    SCOPED_TRACE(BattleEventKindNumber(kind));
     game.battle.stack = {BattleEvent{0, kind, 0, 0, 0}};
     Draw();
     EXPECT_EQ(At(200, 200), kBackground);

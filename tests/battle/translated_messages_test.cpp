@@ -28,7 +28,7 @@ using testing::SetSkill;
 using testing::Sheet;
 using testing::Unit;
 namespace A = Attribute;
-namespace K = BattleEventKind;
+using K = BattleEventKind;
 
 constexpr std::array<const char*, 10> kFlat = {"0000000000", "0000000000", "0000000000", "0000000000",
                                                "0000000000", "0000000000", "0000000000", "0000000000",

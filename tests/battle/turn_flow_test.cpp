@@ -24,7 +24,7 @@ using testing::SetSkill;
 using testing::Sheet;
 using testing::Unit;
 namespace A = Attribute;
-namespace K = BattleEventKind;
+using K = BattleEventKind;
 
 // The enemy's leader stands at (0, 0); the only raised cell, (0, 2), is two steps straight down.
 constexpr std::array<const char*, 10> kWalkBoard = {"0000000000", "0000000000", "1000000000", "0000000000",
@@ -78,7 +78,7 @@ class TurnFlowTest : public ::testing::Test {
   }
 
   const BattleEvent& Top() const { return game.battle.stack.back(); }
-  bool TopIs(std::int32_t kind, int number) const {
+  bool TopIs(BattleEventKind kind, int number) const {
     return !game.battle.stack.empty() && Top().kind == kind && Top().value == number;
   }
   const Combatant& Fighter(int number) const { return CombatantByNumber(game, number); }
@@ -524,7 +524,8 @@ TEST_F(TurnFlowTest, TheEntryHandledLastIsKeptWithItsValuesAfterTheFrame) {
 
 TEST_F(TurnFlowTest, UnknownKindsAreDropped) {
   LineUp(game, {Unit("アキラ", 0, 9)}, {Unit("オーガ", 0, 0)});
-  game.battle.stack = {BattleEvent{0, K::MoveTurn, 0, 0, 0}, BattleEvent{0, 2, 0, 0, 0}};
+  game.battle.stack = {BattleEvent{0, K::MoveTurn, 0, 0, 0},
+                       BattleEvent{0, BattleEventKindFromNumber(2), 0, 0, 0}};
   EXPECT_FALSE(Frame());
   EXPECT_EQ(game.battle.stack.size(), 1u);
 }

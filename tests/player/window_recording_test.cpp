@@ -63,7 +63,8 @@ bool AnyLine(const std::vector<JsonValue>& lines, const std::function<bool(const
 // An effect that has started: its start time, read off the clock, is on the battle stack.
 bool PlaysAnEffect(const JsonValue& line) {
   for (const JsonValue& entry : line["battle"]["stack"].items)
-    if (entry[1].number == BattleEventKind::EffectEvent && entry[4].number != 0) return true;
+    if (entry[1].number == BattleEventKindNumber(BattleEventKind::EffectEvent) && entry[4].number != 0)
+      return true;
   return false;
 }
 

@@ -101,7 +101,7 @@ TEST(TraceTest, ALineHoldsEveryFieldInTheGamesOrder) {
   game.party.battleNumber = 4;
   game.battle.roundCounter = 6;
   game.battle.panelUnit = 1;
-  game.battle.stack = {{0, -1, 2, 0, 1}, {0, 5, 0, 0, 7}};
+  game.battle.stack = {{0, BattleEventKind::MoveTurn, 2, 0, 1}, {0, BattleEventKind::VersusEvent, 0, 0, 7}};
   game.party.partyCount = 1;
   game.party.partyCombatants[0].name = "勇者";
   game.party.partyCombatants[0].column = 0;
