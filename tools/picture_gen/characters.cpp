@@ -183,8 +183,11 @@ Canvas CutIn(const Character& who) {
     float outer = inner + rng.Uniform(120, 420);
     Point a{focusX + std::cos(angle) * inner, 112 + std::sin(angle) * inner * 0.6f};
     Point b{focusX + std::cos(angle) * outer, 112 + std::sin(angle) * outer * 0.6f};
-    out.StrokeSegment(a, b, rng.Uniform(1.0f, 3.5f),
-                      Solid(WithAlpha(Lighter(theme, 0.7f), rng.Uniform(0.08f, 0.25f))));
+    // Drawn one statement each: the order of a call's arguments is the compiler's choice, and every
+    // build must draw the same picture. The alpha comes first, as in the pictures first made.
+    float alpha = rng.Uniform(0.08f, 0.25f);
+    float width = rng.Uniform(1.0f, 3.5f);
+    out.StrokeSegment(a, b, width, Solid(WithAlpha(Lighter(theme, 0.7f), alpha)));
   }
   // Halftone dots fading towards the far side.
   for (int y = 6; y < kHeight; y += 12) {

@@ -249,8 +249,12 @@ void SplitFrame(Canvas& c, int f) {
   }
   Glow(c, kCentre, 70, 46, gold, 0.4f * (1 - t * 0.5f));
   Rng rng(361);
-  for (int i = 0; i < 8; ++i)
-    Spark(c, rng.Uniform(15, 105), rng.Uniform(15, 100) - 20 * t, 3, Rgb(0xFFF0C0));
+  for (int i = 0; i < 8; ++i) {
+    // One draw a statement, so that every compiler draws them in this order (y first).
+    float y = rng.Uniform(15, 100) - 20 * t;
+    float x = rng.Uniform(15, 105);
+    Spark(c, x, y, 3, Rgb(0xFFF0C0));
+  }
 }
 
 void AxeFrame(Canvas& c, int f) {
@@ -348,8 +352,11 @@ void ArrowsFrame(Canvas& c, int f, bool up) {
     c.StrokePolyline(swirl, 1.5f, Solid(Rgb(0xC0A0FF, 0.6f)), false, Blend::Add);
   } else {
     Rng rng(381);
-    for (int i = 0; i < 6; ++i)
-      Spark(c, rng.Uniform(20, 100), rng.Uniform(20, 100) - 30 * t, 3, Rgb(0xFFF8B0));
+    for (int i = 0; i < 6; ++i) {
+      float y = rng.Uniform(20, 100) - 30 * t;
+      float x = rng.Uniform(20, 100);
+      Spark(c, x, y, 3, Rgb(0xFFF8B0));
+    }
   }
 }
 

@@ -126,7 +126,10 @@ Canvas BattleBackground() {
   }
   for (int i = 0; i < 24; ++i) {
     float x = rng.Uniform(5, 395), y = rng.Uniform(5, 395);
-    c.FillEllipse(x, y, rng.Uniform(1.5f, 3.5f), rng.Uniform(1, 2.5f), Solid(Rgb(0x8A8070, 0.7f)));
+    // One draw a statement, so that every compiler draws them in this order (the height first).
+    float ry = rng.Uniform(1, 2.5f);
+    float rx = rng.Uniform(1.5f, 3.5f);
+    c.FillEllipse(x, y, rx, ry, Solid(Rgb(0x8A8070, 0.7f)));
   }
   for (int i = 0; i <= 10; ++i) {
     float p = 40.0f * static_cast<float>(i);
