@@ -10,8 +10,8 @@
 //       included. The whole digest catches any byte; the per-frame ones name the first frame that
 //       differs.
 //   docs/screenshots/<name>.png  the kept frame, which is also the README's screenshot; compared by
-//       its decoded pixels, so the PNG encoder's choices do not matter. Only the g++ build is held
-//       to them (see below).
+//       its decoded pixels, so the PNG encoder's choices do not matter. Every build is held to
+//       them: the g++ and the clang builds, optimised or not, draw the same pixels.
 // After an intended change of what the game traces or shows, scripts/screenshot-references makes
 // both again (it runs this test with TSUMIKI_UPDATE_REFERENCES=1); review the diff before
 // committing it.
@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "kit/kit.h"
@@ -172,13 +171,6 @@ TEST_P(ScreenshotReferences, TraceAndScreenshotAreExactlyTheReferences) {
                             << TraceReference(name).string() << ".\nIf the change is intended, run "
                             << kRegenerate;
 
-#if defined(__clang__)
-  // The references come from the g++ build. The clang build draws some pictures of the battle
-  // frames apart from it (up to 29 levels in a channel on the versus, battle and victory frames,
-  // none on the field ones), so there only the traces are held to the references.
-  std::cout << name << ": the screenshot is not compared in a clang build\n";
-  return;
-#endif
   std::string error;
   Pixels shot;
   Pixels reference;
