@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(!walker.route.empty());
     FUZZ_REQUIRE(walker.position.x == static_cast<float>(walker.route.front().x));
     FUZZ_REQUIRE(walker.position.y == static_cast<float>(walker.route.front().y));
-    FUZZ_REQUIRE(walker.routeIndex == 0 && walker.animationCounter == 8 && walker.facing == 0);
+    FUZZ_REQUIRE(walker.routeIndex == 0 && walker.animationCounter == 8 && walker.facing == Facing::Down);
     FUZZ_REQUIRE(walker.scenarioPath.rfind("data\\s", 0) == 0);
   }
   for (const Diagnostic& d : game.warnings.All())

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ForgetWarnings(game);
   game.gameState = GameState::Field;
   game.hero.cell = game.hero.drawnPosition = {2, 2};
-  game.hero.facing = 0;
+  game.hero.facing = Facing::Down;
   LoadCityFromBytes(game, 1, fuzz::Bytes(data, size), "data\\city1.txt");
 
   for (int frame = 0; frame < kFrames; ++frame) {

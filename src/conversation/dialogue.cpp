@@ -94,7 +94,7 @@ void EndConversation(Game& game) {
 }
 
 // One frame of the glide toward cell, x first and y only once x has arrived.
-void Glide(const FloatPoint& cell, FloatPoint& drawn, std::int32_t& facing) {
+void Glide(const FloatPoint& cell, FloatPoint& drawn, Facing& facing) {
   float dx = cell.x - drawn.x;
   if (std::fabs(dx) >= kSceneGlide) {
     drawn.x += dx > 0 ? kSceneGlide : -kSceneGlide;
@@ -124,7 +124,7 @@ bool IsFreePoint(const CityMap& city, const FloatPoint& point) {
 }
 
 // One frame of a walker on the active step's route; true once the last point is reached.
-bool WalkRoute(Game& game, FloatPoint& cell, FloatPoint& drawn, std::int32_t& facing,
+bool WalkRoute(Game& game, FloatPoint& cell, FloatPoint& drawn, Facing& facing,
                std::int32_t& animationCounter) {
   SceneStep& step = game.talk.activeStep;
   if (step.currentPoint < 0 || static_cast<std::size_t>(step.currentPoint) >= step.route.size()) return true;

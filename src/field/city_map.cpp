@@ -131,7 +131,7 @@ bool ReadPerson(Game& game, Tokenizer& in, CityPlaces* places) {
   walker.routeIndex = 0;
   walker.position = start;
   walker.animationCounter = 8;
-  walker.facing = 0;
+  walker.facing = Facing::Down;
   walker.scenarioPath = ScenarioFileName(scenario);
   game.city.people.push_back(std::move(walker));
   return true;

@@ -25,17 +25,16 @@ int ScreenCoordinate(double value) {
 }
 
 // One 40 x 40 frame of a sprite sheet: the column walks with the counter, the row is the facing.
-void DrawSpriteFrame(Kit& kit, int x, int y, int sheet, std::int32_t animationCounter, std::int32_t facing) {
-  if (facing < Facing::Down || facing > Facing::Up) return;  // a sheet has four rows
+void DrawSpriteFrame(Kit& kit, int x, int y, int sheet, std::int32_t animationCounter, Facing facing) {
   int column = (animationCounter / kFramesPerColumn) % kWalkColumns;
   if (column < 0) column += kWalkColumns;
-  kit.DrawImageRegion(x, y, kCellPixels * column, kCellPixels * facing, kCellPixels, kCellPixels, sheet, 1,
-                      0);
+  kit.DrawImageRegion(x, y, kCellPixels * column, kCellPixels * FacingNumber(facing), kCellPixels,
+                      kCellPixels, sheet, 1, 0);
 }
 
 // A figure at a position in cells, placed relative to the hero's drawn position.
 void DrawFigure(const Game& game, FloatPoint position, int sheet, std::int32_t animationCounter,
-                std::int32_t facing) {
+                Facing facing) {
   const FloatPoint hero = game.hero.drawnPosition;
   // In float, like the positions themselves.
   float x = static_cast<float>(kHeroScreenX) - static_cast<float>(kCellPixels) * (hero.x - position.x);

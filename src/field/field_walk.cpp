@@ -27,25 +27,24 @@ bool InsideCity(const CityMap& city, std::int32_t x, std::int32_t y) {
   return x >= 0 && y >= 0 && x < city.width && y < city.height && x < kMaxCitySize && y < kMaxCitySize;
 }
 
-// The cell in front of a whole-numbered cell; false for a facing that names no direction.
-bool CellInFront(FloatPoint cell, std::int32_t facing, FloatPoint& front) {
-  front = cell;
+// The cell in front of a whole-numbered cell.
+FloatPoint CellInFront(FloatPoint cell, Facing facing) {
+  FloatPoint front = cell;
   switch (facing) {
     case Facing::Down:
       front.y += 1;
-      return true;
+      break;
     case Facing::Left:
       front.x -= 1;
-      return true;
+      break;
     case Facing::Right:
       front.x += 1;
-      return true;
+      break;
     case Facing::Up:
       front.y -= 1;
-      return true;
-    default:
-      return false;
+      break;
   }
+  return front;
 }
 
 // A whole-numbered coordinate as an index; false when it lies outside every city.
@@ -74,12 +73,10 @@ void SetCoveredCells(CityMap& city, FloatPoint position, std::int32_t value) {
 bool TryTalk(Game& game) {
   if (!game.keys.NewlyPressed(kKeyEnter)) return false;
   const CityMap& city = game.city;
-  FloatPoint front;
+  const FloatPoint front = CellInFront(game.hero.cell, game.hero.facing);
   std::int32_t x = 0;
   std::int32_t y = 0;
-  if (!CellInFront(game.hero.cell, game.hero.facing, front) || !CellIndex(front.x, x) ||
-      !CellIndex(front.y, y) || !InsideCity(city, x, y))
-    return false;
+  if (!CellIndex(front.x, x) || !CellIndex(front.y, y) || !InsideCity(city, x, y)) return false;
   std::int32_t person = city.occupancy[x][y] - kPersonMark;
   if (person < 0 || static_cast<std::size_t>(person) >= city.people.size()) return false;
   const Walker& walker = city.people[static_cast<std::size_t>(person)];
@@ -97,7 +94,7 @@ bool TryTalk(Game& game) {
 }
 
 // One axis of a person's step; returns the new coordinate and turns the person when it moves.
-float StepAxis(float from, float to, std::int32_t& facing, std::int32_t towardMore, std::int32_t towardLess) {
+float StepAxis(float from, float to, Facing& facing, Facing towardMore, Facing towardLess) {
   float difference = to - from;
   if (std::fabs(difference) >= kPersonStep) {
     facing = difference > 0 ? towardMore : towardLess;
@@ -160,7 +157,6 @@ void UpdateHero(Game& game) {
   }
 
   const Keyboard& keys = game.keys;
-  FloatPoint next = hero.cell;
   if (keys.Held(kKeyUp)) {
     hero.facing = Facing::Up;
   } else if (keys.Held(kKeyDown)) {
@@ -173,7 +169,7 @@ void UpdateHero(Game& game) {
     hero.animationCounter = kStandingPose;
     return;
   }
-  CellInFront(hero.cell, hero.facing, next);
+  const FloatPoint next = CellInFront(hero.cell, hero.facing);
   std::int32_t x = 0;
   std::int32_t y = 0;
   if (CellIndex(next.x, x) && CellIndex(next.y, y) && InsideCity(game.city, x, y) &&

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "records/facing.h"
+
 namespace tsumiki {
 
 struct CellPoint {
@@ -26,7 +28,7 @@ struct Walker {
   int spriteImage = 0;          // "pict\manpic\%ss.png"
   FloatPoint position;          // where the person stands; fractional while walking
   std::int32_t animationCounter = 8;
-  std::int32_t facing = 0;
+  Facing facing = Facing::Down;
   std::vector<CellPoint> route;  // at least one point; the first is the starting cell
   std::string scenarioPath;      // "data\s%s.txt"
 };

@@ -12,6 +12,7 @@
 
 #include "records/city_map.h"
 #include "records/event_queue.h"
+#include "records/facing.h"
 
 namespace tsumiki {
 
@@ -65,7 +66,7 @@ using StoryFlags = std::array<std::int32_t, 10>;
 struct SceneFigure {
   int spriteImage = 0;
   FloatPoint position;
-  std::int32_t facing = 0;
+  Facing facing = Facing::Down;
   std::int32_t animationCounter = 8;
   FloatPoint cell;  // the route point walked to; position glides toward it as the hero's does
 };

@@ -4,15 +4,9 @@
 #include <cstdint>
 
 #include "records/city_map.h"
+#include "records/facing.h"
 
 namespace tsumiki {
-
-namespace Facing {
-constexpr std::int32_t Down = 0;
-constexpr std::int32_t Left = 1;
-constexpr std::int32_t Right = 2;
-constexpr std::int32_t Up = 3;
-}  // namespace Facing
 
 constexpr std::int32_t kStandingPose = 8;
 
@@ -29,7 +23,7 @@ struct FieldHero {
   FloatPoint drawnPosition = CellPosition(kHeroStartCell);  // glides toward cell
   int spriteImage = 0;                                      // kHeroSpriteFile
   std::int32_t animationCounter = 0;
-  std::int32_t facing = Facing::Down;
+  Facing facing = Facing::Down;
 };
 
 }  // namespace tsumiki

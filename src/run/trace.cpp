@@ -169,7 +169,7 @@ void AppendHero(std::string& out, const FieldHero& hero) {
   out += ",\"pos\":";
   AppendPoint(out, hero.drawnPosition);
   out += ",\"facing\":";
-  AppendInt(out, hero.facing);
+  AppendInt(out, FacingNumber(hero.facing));
   out += ",\"anim\":";
   AppendInt(out, hero.animationCounter);
   out += '}';
@@ -183,7 +183,7 @@ void AppendPeople(std::string& out, const WalkerList& people) {
     out += "{\"pos\":";
     AppendPoint(out, person.position);
     out += ",\"facing\":";
-    AppendInt(out, person.facing);
+    AppendInt(out, FacingNumber(person.facing));
     out += ",\"anim\":";
     AppendInt(out, person.animationCounter);
     out += '}';

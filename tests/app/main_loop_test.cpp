@@ -57,7 +57,7 @@ TEST(MainLoopTest, StartUpMakesTheResourcesAndPlacesTheHero) {
   EXPECT_EQ(game.hero.cell.y, 12.0f);
   EXPECT_EQ(game.hero.drawnPosition.x, 31.0f);
   EXPECT_EQ(game.hero.drawnPosition.y, 12.0f);
-  EXPECT_EQ(game.hero.facing, 0);
+  EXPECT_EQ(game.hero.facing, Facing::Down);
   EXPECT_EQ(game.hero.animationCounter, 0);
   EXPECT_EQ(game.clearList, (ClearList{4, 6}));
   EXPECT_EQ(game.party.partyCount, 1);

@@ -184,7 +184,7 @@ TEST_F(ScenarioTest, ReloadLeavesNothingOfThePreviousConversation) {
   game.talk.nodes[1].steps.erase(game.talk.nodes[1].steps.begin());
   game.talk.activeStep.currentPoint = 1;
   game.talk.stepPending = false;
-  game.talk.figures.push_back(SceneFigure{firstSheet, {6, 6}, 0, 8, {6, 6}});
+  game.talk.figures.push_back(SceneFigure{firstSheet, {6, 6}, Facing::Down, 8, {6, 6}});
   game.talk.choiceCursor = 1;
   game.talk.currentNode = 2;
 
@@ -212,7 +212,7 @@ TEST_F(ScenarioTest, ClearScenarioReleasesEveryFigureSheetOnce) {
   // One sheet already handed to a figure on the field, the other still in its node.
   game.talk.activeStep = game.talk.nodes[0].steps.front();
   game.talk.nodes[0].steps.erase(game.talk.nodes[0].steps.begin());
-  game.talk.figures.push_back(SceneFigure{a, {1, 1}, 0, 8, {1, 1}});
+  game.talk.figures.push_back(SceneFigure{a, {1, 1}, Facing::Down, 8, {1, 1}});
   ClearScenario(game);
   int width = 0;
   int height = 0;

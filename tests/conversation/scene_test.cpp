@@ -64,7 +64,7 @@ TEST_F(SceneTest, TheHeroFacesTheWayHeMovesAndHisAnimationRuns) {
   // Right, left, down and up one cell each: eight moving frames and one short snap per cell.
   LoadScene("0 1 0 4 6 5 5 5 5 6 5 5", 1);
   Enter();
-  const std::int32_t facings[] = {Facing::Right, Facing::Left, Facing::Down, Facing::Up};
+  const Facing facings[] = {Facing::Right, Facing::Left, Facing::Down, Facing::Up};
   for (int frame = 1; frame <= 36; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     Frame();

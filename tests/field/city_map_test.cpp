@@ -183,7 +183,7 @@ TEST(LoadCity, PlacesAPersonOnItsFirstRoutePointFacingDownInTheStandingPose) {
   EXPECT_EQ(walker.target.y, 2.0f);
   EXPECT_EQ(walker.routeIndex, 0);
   EXPECT_EQ(walker.animationCounter, 8);
-  EXPECT_EQ(walker.facing, 0);
+  EXPECT_EQ(walker.facing, Facing::Down);
   ASSERT_EQ(walker.route.size(), 3u);
   EXPECT_EQ(walker.route[1].x, 5);
   EXPECT_EQ(walker.route[1].y, 2);

@@ -114,7 +114,7 @@ TEST(FieldScreenSprites, TheCounterPicksTheColumnAndTheFacingTheRow) {
   struct Case {
     const char* what;
     std::int32_t counter;
-    std::int32_t facing;
+    Facing facing;
     int column;
   };
   const Case cases[] = {
@@ -136,9 +136,9 @@ TEST(FieldScreenSprites, TheCounterPicksTheColumnAndTheFacingTheRow) {
     person.animationCounter = c.counter;
     person.facing = c.facing;
     screen.field.Draw();
-    EXPECT_EQ(screen.field.Screen(320, 240), FrameColour(kHeroBase, c.column, c.facing));
-    EXPECT_EQ(screen.field.Screen(359, 279), FrameColour(kHeroBase, c.column, c.facing));
-    EXPECT_EQ(screen.field.Screen(400, 240), FrameColour(kPersonBase, c.column, c.facing));
+    EXPECT_EQ(screen.field.Screen(320, 240), FrameColour(kHeroBase, c.column, FacingNumber(c.facing)));
+    EXPECT_EQ(screen.field.Screen(359, 279), FrameColour(kHeroBase, c.column, FacingNumber(c.facing)));
+    EXPECT_EQ(screen.field.Screen(400, 240), FrameColour(kPersonBase, c.column, FacingNumber(c.facing)));
   }
 }
 
@@ -206,13 +206,13 @@ TEST(FieldScreenSprites, PeopleCoverTheHeroLaterPeopleCoverEarlierOnesAndSceneFi
   game.talk.figures.push_back(figure);
   game.gameState = GameState::Scene;
   screen.field.Draw();
-  EXPECT_EQ(screen.field.Screen(340, 250), FrameColour(kFigureBase, 2, Facing::Right));
+  EXPECT_EQ(screen.field.Screen(340, 250), FrameColour(kFigureBase, 2, FacingNumber(Facing::Right)));
   EXPECT_EQ(screen.field.Screen(339, 250), FrameColour(kOtherBase, 1, 0));
 
   // A battle that cut the scene short leaves the figure in the list; back on the field it is gone.
   game.gameState = GameState::Field;
   screen.field.Draw();
-  EXPECT_NE(screen.field.Screen(340, 250), FrameColour(kFigureBase, 2, Facing::Right));
+  EXPECT_NE(screen.field.Screen(340, 250), FrameColour(kFigureBase, 2, FacingNumber(Facing::Right)));
 }
 
 TEST(FieldScreenSprites, TheMapShowsThroughTheTransparentPixelsOfASprite) {

@@ -20,7 +20,7 @@ std::string OpenCity(const std::vector<CellTile>& blocked, std::string_view peop
   return CityText(12, 12, 0, changes, people);
 }
 
-void PlaceHero(Game& game, float x, float y, std::int32_t facing = Facing::Down) {
+void PlaceHero(Game& game, float x, float y, Facing facing = Facing::Down) {
   game.hero.cell = {x, y};
   game.hero.drawnPosition = {x, y};
   game.hero.facing = facing;
@@ -30,7 +30,7 @@ TEST(HeroKeys, TheFirstHeldKeyOfUpDownRightLeftWins) {
   struct Case {
     const char* what;
     std::initializer_list<int> held;
-    std::int32_t facing;
+    Facing facing;
     float x;
     float y;
   };
@@ -61,7 +61,7 @@ TEST(HeroKeys, TurnsWithoutMovingTowardABlockedCellAPersonOrTheEdge) {
     float x;
     float y;
     int key;
-    std::int32_t facing;
+    Facing facing;
   };
   const Case cases[] = {
       {"a blocked cell", 5, 5, kKeyRight, Facing::Right},
@@ -187,7 +187,7 @@ TEST(PersonRoute, StepsOnBothAxesAndFacesTheVerticalOne) {
     float targetY;
     float x;
     float y;
-    std::int32_t facing;
+    Facing facing;
   };
   const Case cases[] = {
       {"down and right", 6, 6, 5.05f, 5.05f, Facing::Down},
@@ -404,7 +404,7 @@ TEST_F(TalkTest, TalkingNeedsANewlyPressedEnterAndAPersonInFront) {
   struct Case {
     const char* what;
     float personY;  // where person 1 stands; its route point stays (5, 6)
-    std::int32_t facing;
+    Facing facing;
     bool heldBefore;
     bool talks;
   };

@@ -49,7 +49,7 @@ Kept KeptCity(const Game& game) {
     out << "person at " << walker.position.x << "," << walker.position.y << " route";
     for (const CellPoint& point : walker.route)
       out << " " << point.x << "," << point.y;
-    out << " scenario " << walker.scenarioPath << " facing " << walker.facing << "\n";
+    out << " scenario " << walker.scenarioPath << " facing " << FacingNumber(walker.facing) << "\n";
   }
   return {out.str(), city.people.size()};
 }

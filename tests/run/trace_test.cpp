@@ -83,11 +83,11 @@ TEST(TraceTest, ALineHoldsEveryFieldInTheGamesOrder) {
   game.city.cityNumber = 2;
   game.hero.cell = {32, 12};
   game.hero.drawnPosition = {31.12f, 12};
-  game.hero.facing = 2;
+  game.hero.facing = Facing::Right;
   game.hero.animationCounter = 5;
   Walker a;
   a.position = {3, 4.05f};
-  a.facing = 1;
+  a.facing = Facing::Left;
   a.animationCounter = 9;
   Walker b;
   b.position = {7, 8};
