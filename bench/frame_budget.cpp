@@ -189,7 +189,7 @@ void Memcpy_Frame(benchmark::State& state) {
 BENCHMARK(Memcpy_Frame)->Unit(benchmark::kMicrosecond);
 
 // Idle frames after a script: the people walk, the hero stands (in the dialogue, the menu waits).
-void IdleFrames(benchmark::State& state, const char* scriptName, std::int32_t expectedState) {
+void IdleFrames(benchmark::State& state, const char* scriptName, GameState expectedState) {
   Script script = ReadScript(scriptName);
   SampleGame sample(&script);
   if (!sample.Start() || !sample.RunScript() || sample.game->gameState != expectedState) {

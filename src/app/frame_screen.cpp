@@ -12,11 +12,17 @@ void DrawFrame(Game& game, bool allClearShown) {
   Kit& kit = game.kit;
   kit.SetDrawTarget(kBackBuffer);
   kit.ClearDrawTarget();
-  std::int32_t state = game.gameState;
-  if (state == GameState::Field || state == GameState::Dialogue || state == GameState::Scene) {
-    DrawField(game);
-  } else if (state == GameState::Battle) {
-    DrawBattle(game);
+  switch (game.gameState) {
+    case GameState::Field:
+    case GameState::Dialogue:
+    case GameState::Scene:
+      DrawField(game);
+      break;
+    case GameState::Battle:
+      DrawBattle(game);
+      break;
+    case GameState::AllClear:
+      break;  // the all-clear screen alone, drawn below when the frame began on it
   }
   if (allClearShown) DrawAllClearScreen(game);
   // The window leaves itself out while a battle waits at the front of the queue.

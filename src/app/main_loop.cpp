@@ -52,9 +52,8 @@ bool RunStateLogic(Game& game) {
     case GameState::AllClear:
       UpdateAllClearScreen(game);
       return false;
-    default:
-      return false;
   }
+  return false;  // not reached: every state has its case
 }
 
 // Microseconds since `from` on the steady clock: the frame's profile, never a rule of the game.

@@ -7,7 +7,7 @@ namespace tsumiki {
 
 struct Game;
 
-// The frame logic of GameState 1 and 2; true when the frame ends at once.
+// The frame logic of GameState::Dialogue and GameState::Scene; true when the frame ends at once.
 bool UpdateDialogue(Game& game);
 bool UpdateScene(Game& game);
 

@@ -32,7 +32,7 @@ struct Game {
   Diagnostics warnings;
   Translations translations;
 
-  std::int32_t gameState = GameState::Field;
+  GameState gameState = GameState::Field;
   Keyboard keys;
   StartupResources resources;
 

@@ -12,7 +12,7 @@ bool FrameTimingsFile::Open(const std::filesystem::path& file, std::string& erro
   return true;
 }
 
-void FrameTimingsFile::Write(int frame, std::int32_t state, const FrameTimes& times) {
+void FrameTimingsFile::Write(int frame, GameState state, const FrameTimes& times) {
   if (!out_.is_open()) return;
   // Not flushed row by row: the writing would then weigh on the frames it measures.
   out_ << FrameTimingsRow(frame, state, times) << '\n';
@@ -26,9 +26,10 @@ bool FrameTimingsFile::Close() {
   return ok;
 }
 
-std::string FrameTimingsRow(int frame, std::int32_t state, const FrameTimes& times) {
-  return std::to_string(frame) + ',' + std::to_string(state) + ',' + std::to_string(times.logic) + ',' +
-         std::to_string(times.draw) + ',' + std::to_string(times.present) + ',' + std::to_string(times.whole);
+std::string FrameTimingsRow(int frame, GameState state, const FrameTimes& times) {
+  return std::to_string(frame) + ',' + std::to_string(GameStateNumber(state)) + ',' +
+         std::to_string(times.logic) + ',' + std::to_string(times.draw) + ',' +
+         std::to_string(times.present) + ',' + std::to_string(times.whole);
 }
 
 }  // namespace tsumiki

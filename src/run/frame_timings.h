@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "records/game_state.h"
 
 namespace tsumiki {
 
@@ -17,8 +18,8 @@ class FrameTimingsFile {
   // False (and error says why) when the file cannot be made.
   bool Open(const std::filesystem::path& file, std::string& error);
   bool IsOpen() const { return out_.is_open(); }
-  // state is the GameState after the frame.
-  void Write(int frame, std::int32_t state, const FrameTimes& times);
+  // state is the one after the frame.
+  void Write(int frame, GameState state, const FrameTimes& times);
   // False when a row could not be written.
   bool Close();
 
@@ -27,7 +28,7 @@ class FrameTimingsFile {
 };
 
 // One CSV row, without its line end.
-std::string FrameTimingsRow(int frame, std::int32_t state, const FrameTimes& times);
+std::string FrameTimingsRow(int frame, GameState state, const FrameTimes& times);
 constexpr const char* kFrameTimingsHeader = "frame,state,logic_us,draw_us,present_us,frame_us";
 
 }  // namespace tsumiki

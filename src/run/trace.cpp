@@ -272,7 +272,7 @@ std::string TraceLine(const Game& game, const TraceFrame& frame) {
   out += "{\"frame\":";
   AppendInt(out, frame.frame);
   out += ",\"state\":";
-  AppendInt(out, game.gameState);
+  AppendInt(out, GameStateNumber(game.gameState));
   out += ",\"drawn\":";
   out += frame.drawn ? "true" : "false";
   out += ",\"keys\":";

@@ -38,7 +38,7 @@ TEST(EventQueueTest, PushAppendsAtTheBackAndTheFrontKindIsTheOldest) {
 
 TEST(EventQueueTest, AnEmptyQueueChangesNothing) {
   StartedGame s;
-  for (std::int32_t state : {GameState::Field, GameState::Dialogue, GameState::AllClear}) {
+  for (GameState state : {GameState::Field, GameState::Dialogue, GameState::AllClear}) {
     s.game().gameState = state;
     TakeEvents(s.game());
     EXPECT_EQ(s.game().gameState, state);
@@ -49,9 +49,9 @@ TEST(EventQueueTest, AnEmptyQueueChangesNothing) {
 TEST(EventQueueTest, TakingAnEntry) {
   struct Case {
     const char* what;
-    std::int32_t stateBefore;
+    GameState stateBefore;
     std::vector<QueuedEvent> queue;
-    std::int32_t stateAfter;
+    GameState stateAfter;
     std::vector<std::pair<std::int32_t, std::int32_t>> queueAfter;
   };
   const Case cases[] = {

@@ -99,7 +99,7 @@ TEST(MainLoopTest, StartUpReadsTheFilesInItsOrder) {
 TEST(MainLoopTest, EscapeOrAClosedWindowInAnyStateWritesTheProgressFile) {
   struct Case {
     const char* what;
-    std::int32_t state;
+    GameState state;
     bool close;  // else Escape
   };
   const Case cases[] = {
@@ -251,7 +251,7 @@ TEST(MainLoopTest, TheAllClearKeys) {
     const char* what;
     std::vector<int> previous;  // held in the frame before, on the field
     std::vector<int> keys;
-    std::int32_t state;
+    GameState state;
     std::size_t listSize;
   };
   const Case cases[] = {

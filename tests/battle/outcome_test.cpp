@@ -164,7 +164,7 @@ TEST_F(OutcomeTest, EighteenRecordedBattlesLeadToTheAllClearScreenWonOrLost) {
     BattleEventKind kind;
     std::int32_t battle;
     std::size_t recorded;
-    std::int32_t state;
+    GameState state;
   };
   const Case cases[] = {
       {"the 17th distinct win returns to the field", Numbers(16), K::WinEvent, 5, 17, GameState::Field},

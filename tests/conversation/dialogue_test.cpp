@@ -102,7 +102,7 @@ TEST_F(DialogueTest, APickFollowsTheOptionNodesLinks) {
     int downs;
     std::uint32_t node;
     Events queued;
-    std::int32_t state;
+    GameState state;
     bool frameEnds;
   };
   const Case cases[] = {
@@ -163,7 +163,7 @@ TEST_F(DialogueTest, ConditionsOnAPlainAdvanceSkipNodesAndQueueWhatWasSteppedOn)
     const char* text;
     std::uint32_t node;
     Events queued;
-    std::int32_t state;
+    GameState state;
   };
   const Case cases[] = {
       {"a failing node is skipped; its events and those of the node shown are queued",

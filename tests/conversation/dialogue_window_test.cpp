@@ -210,7 +210,7 @@ TEST_F(DialogueWindowTest, TheNodeThatQueuesABattleIsNotShownInItsFrame) {
 TEST_F(DialogueWindowTest, NothingIsDrawnOutsideAConversationPosition) {
   struct Case {
     const char* what;
-    std::int32_t state;
+    GameState state;
     std::uint32_t node;
     bool emptyList;
   };

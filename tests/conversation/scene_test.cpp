@@ -183,7 +183,7 @@ TEST_F(SceneTest, OnlyAPlainAdvancePlaysASceneButAFailingConditionDoesNotStopIt)
     const char* text;
     int downs;  // -1: no menu
     std::uint32_t node;
-    std::int32_t state;
+    GameState state;
   };
   const char* steps = "-1  1  0 2 0 1 6 5";
   const Case cases[] = {

@@ -113,9 +113,10 @@ TEST(WindowRecording, ATalkAndABattleInTheWindowReplayFrameForFrame) {
       << "no window: " << ChildOutput(run.File("stderr.txt"));
   WindowKeys keys(window);
   TraceFollower trace(windowTrace);
-  auto state = [](std::int32_t wanted) {
+  auto state = [](GameState wanted) {
     return [wanted](const std::vector<JsonValue>& lines) {
-      return !lines.empty() && lines.back()["state"].number == wanted;
+      return !lines.empty() &&
+             GameStateFromNumber(static_cast<std::int64_t>(lines.back()["state"].number)) == wanted;
     };
   };
   auto framesPast = [&](int count) {

@@ -41,7 +41,7 @@ std::vector<std::vector<long long>> Rows(const std::string& csv, std::string& he
 
 TEST(FrameTimingsTest, ARowNamesTheFrameTheStateAndTheFourTimesInOrder) {
   FrameTimes times{10, 20, 3, 40};
-  EXPECT_EQ(FrameTimingsRow(7, 3, times), "7,3,10,20,3,40");
+  EXPECT_EQ(FrameTimingsRow(7, GameState::Battle, times), "7,3,10,20,3,40");
 }
 
 TEST(FrameTimingsTest, EveryFrameOfARunHasItsRowWithTheStateTheTraceShows) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/event_queue.h"
@@ -177,6 +180,33 @@ TEST(TraceTest, CountsOutsideTheArraysAreClamped) {
   EXPECT_EQ((*parsed)["battle"]["party"].size(), 5u);
   EXPECT_EQ((*parsed)["battle"]["enemies"].size(), 0u);
   EXPECT_FALSE((*parsed)["drawn"].boolean);
+}
+
+// Faults caught: a state written under another number than traces and timings files have held so
+// far, a number read back as a state that it does not name.
+TEST(TraceTest, EachStateIsWrittenAsItsNumberAndOnlyThoseNumbersReadBack) {
+  struct Case {
+    GameState state;
+    std::int32_t number;
+  };
+  const Case cases[] = {
+      {GameState::Field, 0},  {GameState::Dialogue, 1},   {GameState::Scene, 2},
+      {GameState::Battle, 3}, {GameState::AllClear, 100},
+  };
+  EXPECT_EQ(std::size(kGameStates), std::size(cases));
+  TempGameFolder folder;
+  HeadlessGame h(folder.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    h.game->gameState = c.state;
+    std::optional<JsonValue> parsed = JsonReader::Parse(TraceLine(*h.game, TraceFrame{1, false, {}}));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)["state"].number, c.number);
+    EXPECT_EQ(GameStateFromNumber(c.number), c.state);
+  }
+  for (std::int64_t number : {std::int64_t{-1}, std::int64_t{4}, std::int64_t{99}, std::int64_t{101},
+                              std::int64_t{-100}, std::int64_t{100} + (std::int64_t{1} << 32)})
+    EXPECT_FALSE(GameStateFromNumber(number).has_value()) << number;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <tuple>
 
 #include "board/board.h"
@@ -38,10 +39,10 @@ constexpr int kBattleFrameLimit = 40000;
 constexpr int kQuietFramesAfter = 5;
 
 struct PlayedBattle {
-  bool ended = false;            // the battle began and the game left it
-  std::int32_t stateAfter = -1;  // GameState once the battle was over
-  bool recorded = false;         // the battle's number is in the ClearList
-  std::int32_t rounds = 0;       // rounds built after the first
+  bool ended = false;                   // the battle began and the game left it
+  std::optional<GameState> stateAfter;  // once the battle was over
+  bool recorded = false;                // the battle's number is in the ClearList
+  std::int32_t rounds = 0;              // rounds built after the first
   std::string enemyLeader;
   std::vector<std::uint32_t> keys;  // the input script of the whole run
 };
@@ -145,7 +146,7 @@ TEST_P(SampleBattle, IsWonByThePolicyAndTheReplayShowsTheWin) {
   ASSERT_EQ(replay.trace.size(), run.keys.size());
   EXPECT_GT(WinAnnounced(replay.trace, number), 0) << "no frame of the trace announces the win";
   const JsonValue& last = replay.trace.back();
-  EXPECT_EQ(last["state"].number, GameState::Field);
+  EXPECT_EQ(last["state"].number, GameStateNumber(GameState::Field));
   EXPECT_EQ(last["log"]["current"].text, run.enemyLeader + "との勝負に勝った");
   EXPECT_EQ(replay.progress, "1\n" + std::to_string(number) + "\n");
 }
@@ -261,7 +262,7 @@ TEST(SampleGame, TheEighteenthWinShowsTheAllClearScreen) {
   EXPECT_EQ(replay.exitCode, 0) << replay.errors;
   ASSERT_FALSE(replay.trace.empty());
   EXPECT_GT(WinAnnounced(replay.trace, 18), 0);
-  EXPECT_EQ(replay.trace.back()["state"].number, GameState::AllClear);
+  EXPECT_EQ(replay.trace.back()["state"].number, GameStateNumber(GameState::AllClear));
   EXPECT_EQ(replay.trace.back()["clear"].size(), 18u);
 
   // The screen shows clear!.jpg exactly: compare the screenshot with the picture, pixel by pixel.

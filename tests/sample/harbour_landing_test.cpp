@@ -126,7 +126,7 @@ TEST(SampleHarbour, TheKey2LandsTheHeroOnTheStageAndHeWalksIntoTheTown) {
       }
     }
     EXPECT_EQ(line["city"].number, 2);
-    EXPECT_EQ(line["state"].number, GameState::Field);
+    EXPECT_EQ(line["state"].number, GameStateNumber(GameState::Field));
     CellPoint cell{static_cast<std::int32_t>(line["hero"]["cell"][0].number),
                    static_cast<std::int32_t>(line["hero"]["cell"][1].number)};
     if (walked.empty() || walked.back().x != cell.x || walked.back().y != cell.y) walked.push_back(cell);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "records/game_state.h"
 #include "run/json_value.h"
@@ -54,7 +55,8 @@ TEST(SampleJourney, WalkTalkAcceptWinWalkOnAndLeave) {
   int talked = 0, fought = 0, back = 0;
   for (const JsonValue& line : trace) {
     int frame = static_cast<int>(line["frame"].number);
-    int state = static_cast<int>(line["state"].number);
+    std::optional<GameState> state = GameStateFromNumber(static_cast<std::int64_t>(line["state"].number));
+    EXPECT_TRUE(state.has_value()) << "frame " << frame << " writes a state that has no name";
     if (!talked && state == GameState::Dialogue) {
       talked = frame;
       EXPECT_EQ(line["talk"]["partner"].number, 0) << "the master is the first person of city 1";
