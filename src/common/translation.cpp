@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/engine_texts.h"
 #include "common/message_format.h"
@@ -87,6 +88,25 @@ std::string Refusal(const PoEntry& entry) {
   return {};
 }
 
+// One problem a line: libgettextpo tells what follows from one fault again on its line (the
+// syntax error after an unknown keyword or a cut string, each byte of one bad character), and
+// a translator needs the first. Of a line with an error and a warning, the error is told; problems
+// without a line are told once each.
+std::vector<PoProblem> ProblemsToTell(const std::vector<PoProblem>& problems) {
+  std::vector<PoProblem> told;
+  for (const PoProblem& problem : problems) {
+    auto same = std::find_if(told.begin(), told.end(), [&](const PoProblem& t) {
+      return problem.line > 0 ? t.line == problem.line : t.line == 0 && t.what == problem.what;
+    });
+    if (same == told.end()) {
+      told.push_back(problem);
+    } else if (problem.error && !same->error) {
+      *same = problem;
+    }
+  }
+  return told;
+}
+
 }  // namespace
 
 std::string ChosenLanguage(const std::optional<std::string>& option) {
@@ -110,16 +130,18 @@ std::string LanguageFolderName(std::string_view code) {
 void AddTranslationFile(Game& game, std::string_view bytes, std::string_view fileName) {
   Diagnostics& warnings = game.warnings;
   PoFile po = ReadPoFile(bytes);
-  const bool broken = po.Broken();
-  const char* leftOut = "a well-formed .po file; none of this file's translations are used";
-  for (const PoProblem& problem : po.problems)
-    warnings.Warn(fileName, problem.line, problem.column, problem.what, problem.error ? leftOut : "");
-  if (broken) return;
-  if (!IsUtf8Name(po.charset)) {
+  // A file in another charset is refused for that alone: what the library finds in its bytes is
+  // found through the C library's iconv (whose charsets differ between glibc and the web build)
+  // and told in a charset the game does not take.
+  if (po.read && !IsUtf8Name(po.charset)) {
     warnings.Warn(fileName, 0, 0, "the file is in " + po.charset + ", not UTF-8",
                   "charset=UTF-8 in the header; none of this file's translations are used");
     return;
   }
+  const char* leftOut = "a well-formed .po file; none of this file's translations are used";
+  for (const PoProblem& problem : ProblemsToTell(po.problems))
+    warnings.Warn(fileName, problem.line, problem.column, problem.what, problem.error ? leftOut : "");
+  if (po.Broken()) return;
 
   Translations& translations = game.translations;
   for (const PoEntry& entry : po.entries) {

@@ -102,30 +102,64 @@ TEST_F(TranslationTest, EachEntryIsTakenOrLeftOutWithAWarningAtItsLine) {
 }
 
 // Faults caught: a broken file partly used (its entries before and after the fault may be
-// misread), a problem not told, or told without its line; the other files of the folder left out
-// with it.
-TEST_F(TranslationTest, ABrokenFileIsLeftOutWholeWithAWarningPerProblem) {
-  AddTranslationFile(game, Po("msgid \"長老\"\nmsgstr \"Elder\"\n"), "lang\\en\\good.po");
-  AddTranslationFile(
-      game,
-      Po("msgid \"リオ\"\nmsgstr \"Rio\"\n\n"
-         "msgid \"ミナ\"\nmsgstr \"Mina\n\n"  // line 8: the string runs to the line's end, told at 9
-         "msgid \"ルカ\"\nmsgstr \"Luka\"\n\n"
-         "nonsense \"x\"\n"),  // line 13
-      "lang\\en\\broken.po");
-  EXPECT_EQ(Translate(game, "長老"), "Elder") << "the good file stays";
-  for (const char* original : {"リオ", "ミナ", "ルカ"})
-    EXPECT_EQ(Translate(game, original), original) << "nothing of the broken file is used";
-  std::vector<std::string> warnings = Warnings(game);
-  ASSERT_GE(warnings.size(), 2u) << ::testing::PrintToString(warnings);
-  bool sawLine9 = false;
-  bool sawLine13 = false;
-  for (const std::string& w : warnings) {
-    EXPECT_EQ(w.rfind("lang\\en\\broken.po:", 0), 0u) << w;
-    sawLine9 = sawLine9 || w.rfind("lang\\en\\broken.po:9: ", 0) == 0;
-    sawLine13 = sawLine13 || w.rfind("lang\\en\\broken.po:13: ", 0) == 0;
+// misread), a problem not told, or told without its line, or told again: libgettextpo reports
+// what follows from one fault once more on its line (the syntax error after an unknown keyword
+// or a cut string, each byte of one bad character), and its own note on a charset beside the
+// game's refusal of it; the other files of the folder left out with it.
+TEST_F(TranslationTest, ABrokenFileIsLeftOutWholeWithOneWarningPerProblem) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> warnings;  // the start of each, in order; the file is lang\en\broken.po
+  };
+  auto inCharset = [](const char* charset, const std::string& entries) {
+    return std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + charset + "\\n\"\n\n" +
+           entries;
+  };
+  const Case cases[] = {
+      {"problems on two lines",
+       Po("msgid \"リオ\"\nmsgstr \"Rio\"\n\n"
+          "msgid \"ミナ\"\nmsgstr \"Mina\n\n"  // line 8: the string runs to the line's end, told at 9
+          "msgid \"ルカ\"\nmsgstr \"Luka\"\n\n"
+          "nonsense \"x\"\n"),  // line 13
+       {"lang\\en\\broken.po:9: end-of-line within string",
+        "lang\\en\\broken.po:13: keyword \"nonsense\" unknown"}},
+      {"a string cut at the file's end, after which msgstr has none",
+       "msgid \"リオ\nmsgstr",
+       {"lang\\en\\broken.po:2: end-of-line within string"}},
+      {"an unknown keyword and the syntax error after it",
+       Po("msgid \"リオ\"\nmsgstr \"Rio\"\nnonsense \"x\"\n"),
+       {"lang\\en\\broken.po:6: keyword \"nonsense\" unknown"}},
+      {"unknown words on one line",
+       Po("msgid \"リオ\"\nmsgstr \"Rio\"\nabc def ghi\n"),
+       {"lang\\en\\broken.po:6: keyword \"abc\" unknown"}},
+      {"bytes of no UTF-8 character in a UTF-8 file",
+       Po("msgid \"リオ\"\nmsgstr \"\xff\xfe\xfdRio\"\n"),
+       {"lang\\en\\broken.po:5:"}},
+      {"a charset the library does not know",
+       inCharset("NOSUCH", "msgid \"リオ\"\nmsgstr \"Rio\"\n"),
+       {"lang\\en\\broken.po: the file is in NOSUCH, not UTF-8"}},
+      {"UTF-8 bytes in a file that says EUC-JP",
+       inCharset("EUC-JP", "msgid \"リオ\"\nmsgstr \"Rio\"\n"),
+       {"lang\\en\\broken.po: the file is in EUC-JP, not UTF-8"}},
+      {"a file in code page 932",
+       inCharset("CP932", "msgid \"\x83\x8a\x83\x49\"\nmsgstr \"Rio\"\n"),
+       {"lang\\en\\broken.po: the file is in CP932, not UTF-8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.warnings.Clear();
+    game.translations = Translations{};
+    AddTranslationFile(game, Po("msgid \"長老\"\nmsgstr \"Elder\"\n"), "lang\\en\\good.po");
+    AddTranslationFile(game, c.bytes, "lang\\en\\broken.po");
+    EXPECT_EQ(Translate(game, "長老"), "Elder") << "the good file stays";
+    for (const char* original : {"リオ", "ミナ", "ルカ"})
+      EXPECT_EQ(Translate(game, original), original) << "nothing of the broken file is used";
+    std::vector<std::string> warnings = Warnings(game);
+    EXPECT_EQ(warnings.size(), c.warnings.size()) << ::testing::PrintToString(warnings);
+    for (std::size_t i = 0; i < warnings.size() && i < c.warnings.size(); ++i)
+      EXPECT_EQ(warnings[i].rfind(c.warnings[i], 0), 0u) << warnings[i];
   }
-  EXPECT_TRUE(sawLine9 && sawLine13) << ::testing::PrintToString(warnings);
 }
 
 // Faults caught: a file in another charset read as UTF-8 (its texts would never match, its
