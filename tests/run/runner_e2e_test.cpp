@@ -51,9 +51,8 @@ struct RunnerRun {
   TempGameFolder out;  // the run's working directory: trace, screenshots, script and stderr
   fs::path File(const std::string& name) const { return out.Path() / name; }
 
-  ProcessResult Start(const std::vector<std::string>& arguments) {
+  ProcessResult Start(const std::vector<std::string>& arguments, testing::ProcessOptions options = {}) {
     // Run in the output folder, so that relative shot and trace names land there.
-    testing::ProcessOptions options;
     options.workingDirectory = out.Path();
     return RunProgram(TSUMIKI_RUN_BINARY, arguments, File("stderr.txt"), options);
   }
@@ -304,6 +303,70 @@ TEST(RunnerTest, AnEmptyGameFolderRunsWithWarnings) {
   EXPECT_TRUE(PngSize(ReadFileText(run.File("s.png")), width, height));
   EXPECT_NE(r.errors.find("data\\clearstage.txt"), std::string::npos)
       << "no data folder: the progress file cannot be written, which is said once";
+}
+
+// Faults caught: the language that the environment chooses (TSUMIKI_LANGUAGE) not reaching the
+// game, or reaching it otherwise than --language does; a broken .po file beside a good one told
+// more than once, not told, or taking the good one's translations with it. tests/web/check plays
+// these runs through the web runner too, and compares what they print.
+TEST(RunnerTest, ATranslationChosenByOptionOrEnvironmentBesideABrokenFile) {
+  TempGameFolder game;
+  WritePicturedGame(game);
+  game.WriteBytes("lang\\en\\dialogue.po",
+                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                  "msgid \"こんにちは\"\nmsgstr \"Hello\"\n");
+  // The string runs to the end of the file, where msgstr has none: one fault, told once.
+  game.WriteBytes("lang\\en\\broken.po", "msgid \"x\nmsgstr");
+  const std::string warning =
+      "tsumiki: lang\\en\\broken.po:2: end-of-line within string (a well-formed .po file; none of this "
+      "file's translations are used)\n";
+  testing::ProcessOptions none;
+  none.unset = {"TSUMIKI_LANGUAGE"};
+  testing::ProcessOptions chosen;
+  chosen.environment = {{"TSUMIKI_LANGUAGE", "en"}};
+  testing::ProcessOptions overridden;
+  overridden.environment = {{"TSUMIKI_LANGUAGE", "fr"}};
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    testing::ProcessOptions options;
+    bool english;
+  };
+  const Case cases[] = {
+      {"no language", {}, none, false},
+      {"--language en", {"--language", "en"}, none, true},
+      {"TSUMIKI_LANGUAGE=en", {}, chosen, true},
+      {"--language en over TSUMIKI_LANGUAGE=fr", {"--language", "en"}, overridden, true},
+  };
+  std::string japanese;
+  std::string english;
+  std::string gameWarnings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunnerRun run;
+    fs::path script = run.Script("5 -\n1 Enter\n2 -\n");  // a talk from frame 6, its first line shown
+    std::vector<std::string> arguments = {"--game",  game.Path().string(),
+                                          "--input", script.string(),
+                                          "--shot",  "8=" + run.File("talk.png").string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ProcessResult r = run.Start(arguments, c.options);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    // The small game's own warnings (pictures it lacks) are the same in every run.
+    std::string translationLines;
+    std::string otherLines;
+    std::istringstream lines(r.errors);
+    for (std::string line; std::getline(lines, line);)
+      (line.find("lang\\") != std::string::npos ? translationLines : otherLines) += line + "\n";
+    EXPECT_EQ(translationLines, c.english ? warning : "");
+    if (gameWarnings.empty()) gameWarnings = otherLines;
+    EXPECT_EQ(otherLines, gameWarnings);
+    std::string shot = ReadFileText(run.File("talk.png"));
+    ASSERT_GT(shot.size(), 100u);
+    std::string& kept = c.english ? english : japanese;
+    if (kept.empty()) kept = shot;
+    EXPECT_EQ(shot, kept) << "the same screen however the language is chosen";
+  }
+  EXPECT_NE(english, japanese) << "the good file's translation is shown";
 }
 
 TEST(RunnerTest, AProgressFileThatCannotBeWrittenStillExitsWith0) {
