@@ -130,19 +130,35 @@ const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run'
 // Chromium refuses to start as root without it; it turns the browser's own protection off.
 if (process.getuid?.() === 0) flags.push('--no-sandbox');
 const pageUrl = `http://127.0.0.1:${pagePort}/index.html?hold`;
-const browser = spawn(chromium, [...flags, pageUrl], { stdio: ['ignore', 'ignore', 'pipe'] });
+// In a process group of its own, so that it ends with all its helper processes at once: a helper
+// left running for a moment (the network service, for one) still writes into the profile folder
+// while that is being removed.
+const browser = spawn(chromium, [...flags, pageUrl], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+function endBrowser() {
+  try {
+    process.kill(-browser.pid, 'SIGKILL');
+  } catch {
+    // the group has ended already
+  }
+}
+// However the check ends (a failure, an exception, Ctrl-C), no browser is left behind.
+process.on('exit', endBrowser);
+for (const signal of ['SIGINT', 'SIGTERM']) {
+  process.on(signal, () => {
+    endBrowser();
+    process.exit(1);
+  });
+}
 let browserLog = '';
 browser.stderr.on('data', (chunk) => { browserLog += chunk; });
 let browserEnded = false;
 browser.on('exit', () => { browserEnded = true; });
 
-// Chromium is ended, and waited for, before its profile folder goes.
+// Chromium and its helpers are ended, and the browser waited for, before its profile folder goes.
 async function cleanUp() {
-  if (!browserEnded) {
-    const exited = new Promise((resolve) => browser.on('exit', resolve));
-    browser.kill('SIGKILL');
-    await exited;
-  }
+  const exited = browserEnded ? Promise.resolve() : new Promise((resolve) => browser.on('exit', resolve));
+  endBrowser();
+  await exited;
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
