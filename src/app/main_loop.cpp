@@ -108,6 +108,9 @@ StartUpResult StartUp(Game& game) {
 
   LoadRemainingPictures(game);
   r.bannerFont = kit.CreateFontToHandle(kBannerFontOptions);
+  // A battle may start in the first frame: the pictures it opens with are decoded here, while the
+  // font's faces open in the background.
+  DecodeVersusOpening(game);
 
   if (kit.PumpMessages() != 0) return StartUpResult::Closed;
   return StartUpResult::Ok;

@@ -168,6 +168,13 @@ bool CutInsCoverScreen(const Game& game) {
 
 }  // namespace
 
+void DecodeVersusOpening(const Game& game) {
+  Kit& kit = game.kit;
+  // As DrawVersus draws them at the versus screen's frame 0.
+  kit.DecodeImageNow(game.resources.sparksSheet, kScreenHeight, 1);
+  if (game.party.partyCount > 0) kit.DecodeImageNow(game.party.partySheets[0].cutInImage, kAllImageRows, 0);
+}
+
 void DrawBattle(const Game& game) {
   const BattleFlow& flow = game.battle;
   const BattleEvent& top = flow.stack.empty() ? flow.lastHandled : flow.stack.back();

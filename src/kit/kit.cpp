@@ -468,6 +468,21 @@ int Kit::ForgetImageFile(std::string_view path) {
   return d.pictures->Forget(path) ? 0 : -1;
 }
 
+int Kit::DecodeImageNow(int image, int rows, int transparent) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  ImageSlot* slot = d.Known(image);
+  if (!slot || !slot->pending) return -1;
+  int needed = slot->y + std::clamp(rows, 1, slot->height);
+  return d.pictures->DecodeNow(*slot->pending, needed, transparent == 0) ? 0 : -1;
+}
+
+int Kit::DecodedImageRows(int image) const {
+  const ImageSlot* slot = impl_->Known(image);
+  if (!slot || !slot->pending) return 0;
+  return std::clamp(impl_->pictures->RowsDecoded(*slot->pending) - slot->y, 0, slot->height);
+}
+
 int Kit::ReleaseImage(int image, int) {
   Impl& d = *impl_;
   auto it = d.images.find(image);

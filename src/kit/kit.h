@@ -26,6 +26,7 @@ constexpr int kBackBuffer = -2;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kKeyCount = 256;
+constexpr int kAllImageRows = 1 << 30;
 
 enum class KitBackend { Window, Headless };
 
@@ -111,6 +112,12 @@ class Kit {
   // again soon (a skill's effect sheet after its battle): its handles stay valid, and the next
   // draw decodes it again. -1 when the file was never loaded or did not load.
   int ForgetImageFile(std::string_view path);
+  // Decodes now the top `rows` rows (kAllImageRows: every row) of a loaded picture that a frame
+  // will draw at once when it comes (the first frame of a sheet), with `transparent` as that draw
+  // gives it, so that the frame does not spend its time decoding; with decoding ahead, a worker's
+  // decode of it under way is taken over. A failed decode is warned of at the first draw, as
+  // without this call. -1 when the handle is no loaded picture or its decode fails.
+  int DecodeImageNow(int image, int rows, int transparent);
   int ReleaseImage(int image, int flag);
   int CreateSubImage(int x, int y, int width, int height, int sourceImage);
   bool ImageSize(int image, int& width, int& height) const;
@@ -148,6 +155,8 @@ class Kit {
   // Pixels, for tests, screenshots and the runner.
   std::uint32_t PixelAt(int image, int x, int y) const;  // 0xAARRGGBB, straight alpha; target -2: back buffer
   std::uint32_t ScreenPixel(int x, int y) const;         // the last presented frame
+  // How many top rows of a loaded picture are decoded and held now; 0 for any other handle.
+  int DecodedImageRows(int image) const;
   bool SaveScreenshot(const std::filesystem::path& pngFile) const;  // the last presented frame
   KitBackend Backend() const;
   // Window back end: the frame as the window shows it, read back from its renderer (0xFFRRGGBB).

@@ -676,6 +676,23 @@ void PictureCache::Preload(std::string_view gameName) {
 
 std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture, int rows, bool opaque) {
   std::unique_lock<std::mutex> lock(mutex_);
+  std::shared_ptr<Surface> surface = DecodeRows(picture, rows, opaque, lock);
+  if (!surface && !picture.warned) {
+    picture.warned = true;
+    PrintWarning(picture.firstName + ": " + picture.error);
+  }
+  return surface;
+}
+
+bool PictureCache::DecodeNow(Picture& picture, int rows, bool opaque) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return DecodeRows(picture, rows, opaque, lock) != nullptr;
+}
+
+// Acquire without its warning: the rows decoded (or waited for), the picture marked as drawn now,
+// the budget kept.
+std::shared_ptr<Surface> PictureCache::DecodeRows(Picture& picture, int rows, bool opaque,
+                                                  std::unique_lock<std::mutex>& lock) {
   picture.lastUse = ++useClock_;
   picture.ahead = false;
   rows = std::clamp(rows, 1, static_cast<int>(picture.header.height));
@@ -699,17 +716,14 @@ std::shared_ptr<Surface> PictureCache::Acquire(Picture& picture, int rows, bool 
     Decode(picture, rows, false, lock);
   }
   picture.wanted = false;
-  // The rest of a sheet decoded part of the way is left to a worker when decoding ahead; else
-  // the draws that read further rows decode them.
+  // The rest of a sheet decoded part of the way is left to a worker when decoding ahead, before
+  // what is queued: the sheet's next frames are the next draws. Else the draws that read further
+  // rows decode them.
   if (decodeAhead_ && picture.state == DecodeState::Queued && picture.decoder && !workers_.empty()) {
-    queue_.push_back(byFile_.at(picture.relative));
+    queue_.push_front(byFile_.at(picture.relative));
     wake_.notify_one();
   }
   std::shared_ptr<Surface> surface = picture.rowsDone >= rows ? picture.surface : nullptr;
-  if (!surface && !picture.warned) {
-    picture.warned = true;
-    PrintWarning(picture.firstName + ": " + picture.error);
-  }
   Trim(picture, 0);
   return surface;
 }
@@ -753,6 +767,11 @@ void PictureCache::Trim(const Picture& keep, std::size_t room) {
 std::size_t PictureCache::HeldBytes() {
   std::lock_guard<std::mutex> lock(mutex_);
   return heldBytes_;
+}
+
+int PictureCache::RowsDecoded(Picture& picture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return picture.surface ? picture.rowsDone : 0;
 }
 
 }  // namespace tsumiki::kit

@@ -57,14 +57,20 @@ class PictureCache {
   // the alpha left out. Marks the picture as drawn now, and lets go of the least recently drawn
   // others while the budget is exceeded. The caller lets go of the surface before the next frame.
   std::shared_ptr<Surface> Acquire(Picture& picture, int rows = kAllRows, bool opaque = false);
+  // The first `rows` rows decoded now, on the caller's thread, as Acquire would decode them (a
+  // worker's decode under way is taken over), so that a draw of them that must not wait finds them
+  // ready. It counts as a draw for the budget; a failed decode is warned of at the first draw
+  // only. False when the decode failed.
+  bool DecodeNow(Picture& picture, int rows, bool opaque);
   // Lets go of the pixels of a picture loaded by this name, and of its decode under way, until it
   // is next drawn; false when the name was never loaded or did not load.
   bool Forget(std::string_view gameName);
   // The size its header gives, which a decode that succeeds has.
   void Size(const Picture& picture, int& width, int& height) const;
 
-  // Decoded bytes held now, for the tests.
+  // Decoded bytes held now, and the rows of a picture decoded and held, for the tests.
   std::size_t HeldBytes();
+  int RowsDecoded(Picture& picture);
 
   // Stops the workers; pictures not decoded yet are decoded by Acquire on the caller's thread.
   void Stop();
@@ -72,6 +78,8 @@ class PictureCache {
  private:
   void Work();
   std::shared_ptr<Picture> Entry(const std::string& relative);
+  std::shared_ptr<Surface> DecodeRows(Picture& picture, int rows, bool opaque,
+                                      std::unique_lock<std::mutex>& lock);
   void Decode(Picture& picture, int until, bool worker, std::unique_lock<std::mutex>& lock);
   void Settle(Picture& picture, std::string error);
   void Release(Picture& picture);

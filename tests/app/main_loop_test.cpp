@@ -12,6 +12,7 @@
 
 #include "app_fixture.h"
 #include "common/event_queue.h"
+#include "common/file_names.h"
 #include "records/game.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +77,31 @@ TEST(MainLoopTest, StartUpMakesTheResourcesAndPlacesTheHero) {
   EXPECT_EQ(width, 640);
   EXPECT_EQ(game.resources.battleBackground, -1) << "a picture that is not there fails to load";
   EXPECT_GT(game.resources.bannerFont, 0);
+}
+
+// A battle may start in the first frame after start-up: start-up decodes what its versus screen
+// draws at once of the start-up pictures, the top frame of the sparks sheet (no more of it) and
+// the party leader's cut-in, so that the battle's first frame decodes neither.
+TEST(MainLoopTest, StartUpDecodesWhatABattlesFirstFrameDrawsOfItsPictures) {
+  SmallGame s;
+  constexpr int kSparkFrames = 3;
+  s.folder.WritePicture(kSparksPicture, 64, kScreenHeight * kSparkFrames, 0x80FFE080u);
+  s.folder.WritePicture(CutInPictureName("zizi"), kScreenWidth, kScreenHeight / 2, 0xFF2040A0u);
+  ASSERT_EQ(s.rig.Start(), StartUpResult::Ok);
+  const Kit& kit = *s.rig.kit;
+  int sparks = s.game().resources.sparksSheet;
+  int cutIn = s.game().party.partySheets[0].cutInImage;
+  ASSERT_GT(sparks, 0);
+  ASSERT_GT(cutIn, 0);
+  EXPECT_EQ(kit.DecodedImageRows(sparks), kScreenHeight) << "the versus screen's first frame of sparks";
+  EXPECT_EQ(kit.DecodedImageRows(cutIn), kScreenHeight / 2) << "the party leader's cut-in";
+  EXPECT_EQ(kit.DecodedImageRows(s.game().resources.rainSheet), 0) << "a sheet no battle opens with";
+  PushEvent(s.game(), kStartBattle, 1);
+  s.rig.Frame();
+  ASSERT_EQ(s.game().gameState, GameState::Battle);
+  EXPECT_EQ(kit.DecodedImageRows(sparks), kScreenHeight) << "the first battle frame needs no more rows";
+  std::uint32_t shown = kit.ScreenPixel(600, 400);
+  EXPECT_TRUE((shown & 0xFF) > 0x80 && ((shown >> 16) & 0xFF) < 0x40) << std::hex << shown << ": no cut-in";
 }
 
 TEST(MainLoopTest, StartUpReadsTheFilesInItsOrder) {

@@ -228,6 +228,99 @@ TEST_F(SheetDecodeTest, AHandleOfAForgottenSheetDrawsTheSameScreen) {
   ::testing::internal::GetCapturedStderr();
 }
 
+// A picture decoded ahead of a frame that draws it at once: only the rows asked for, so that the
+// draw then decodes nothing and shows what it would have shown anyway.
+TEST_F(SheetDecodeTest, RowsDecodedNowAreTheOnesTheDrawThenFinds) {
+  WritePattern(folder, "pict\\small.png", 40, 30, SheetColor);
+  struct Case {
+    const char* what;
+    const char* name;
+    int width;
+    int rows;
+    int transparent;
+    int decoded;  // rows held after DecodeImageNow, and still after the draw
+  } const cases[] = {
+      {"the top frame of a tall sheet, blended", "pict\\sheet.png", kSheetWidth, kFrameRows, 1, kFrameRows},
+      {"the top frame of a tall sheet, opaque", "pict\\sheet.png", kSheetWidth, kFrameRows, 0, kFrameRows},
+      {"a few rows of a small picture: decoded whole", "pict\\small.png", 40, 10, 1, 30},
+      {"every row of a tall sheet", "pict\\sheet.png", kSheetWidth, kAllImageRows, 1, kFrameRows * kFrames},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int drawnRows = std::min(c.rows, kFrameRows);
+    std::vector<std::uint32_t> screens[2];
+    for (bool now : {false, true}) {
+      kit.reset();
+      Start(false);
+      int image = kit->LoadImageFile(c.name, 0);
+      ASSERT_GT(image, 0);
+      EXPECT_EQ(kit->DecodedImageRows(image), 0) << "decoded before anything asked for it";
+      if (now) {
+        ASSERT_EQ(kit->DecodeImageNow(image, c.rows, c.transparent), 0);
+        EXPECT_EQ(kit->DecodedImageRows(image), c.decoded);
+      }
+      ASSERT_EQ(kit->DrawImageRegion(10, 0, 0, 0, c.width, drawnRows, image, c.transparent, 0), 0);
+      if (now) {
+        EXPECT_EQ(kit->DecodedImageRows(image), c.decoded) << "the draw decoded more";
+      }
+      kit->PresentFrame();
+      screens[now ? 1 : 0] = Screen(*kit);
+    }
+    EXPECT_TRUE(screens[0] == screens[1]) << "the draw after the decode shows other pixels";
+  }
+}
+
+// Decoded now for an opaque draw, a sheet keeps its straight colours at once: the draw would
+// otherwise let go of the rows and decode them again.
+TEST_F(SheetDecodeTest, RowsDecodedNowForAnOpaqueDrawKeepTheirStraightColours) {
+  for (bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque ? "for an opaque draw" : "for a blend");
+    GameRoot root(folder.Path());
+    kit::PictureCache cache(root, false);
+    cache.Stop();
+    std::shared_ptr<kit::Picture> picture = cache.Find("pict\\sheet.png");
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(cache.DecodeNow(*picture, kFrameRows, opaque));
+    EXPECT_EQ(cache.RowsDecoded(*picture), kFrameRows);
+    std::shared_ptr<kit::Surface> blended = cache.Acquire(*picture, kFrameRows, false);
+    ASSERT_TRUE(blended);
+    EXPECT_EQ(blended->straight.empty(), !opaque);
+    kit::Surface* held = blended.get();
+    blended.reset();
+    if (!opaque) continue;
+    std::shared_ptr<kit::Surface> drawn = cache.Acquire(*picture, kFrameRows, true);
+    EXPECT_EQ(drawn.get(), held) << "decoded again for the opaque draw";
+  }
+}
+
+// A decode that fails ahead of the draw says nothing then: the draw warns, once, as it would have.
+TEST_F(SheetDecodeTest, ADecodeNowThatFailsLeavesTheWarningToTheDraw) {
+  std::string png = ReadBytes(folder.FilePath("pict\\sheet.png"));
+  for (std::size_t i = 200; i + 200 < png.size(); i += 7)
+    png[i] = static_cast<char>(png[i] ^ 0x5A);
+  folder.WriteBytes("pict\\spoilt.png", png);
+  kit.reset();
+  Start(false);
+  ::testing::internal::CaptureStderr();
+  int image = kit->LoadImageFile("pict\\spoilt.png", 0);
+  ASSERT_GT(image, 0);
+  EXPECT_EQ(kit->DecodeImageNow(image, kFrameRows, 1), -1);
+  std::string ahead = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ahead, "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(kit->DrawImageRegion(0, 0, 0, 0, kSheetWidth, kFrameRows, image, 1, 0), -1);
+  EXPECT_EQ(kit->DrawImageRegion(0, 0, 0, 0, kSheetWidth, kFrameRows, image, 1, 0), -1);
+  std::string drawn = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(drawn.find("pict\\spoilt.png: "), std::string::npos) << drawn;
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 1) << "one warning: " << drawn;
+  // Handles that are no loaded picture.
+  int offscreen = kit->CreateOffscreenImage(8, 8, 0);
+  for (int handle : {0, -1, 9999, offscreen}) {
+    EXPECT_EQ(kit->DecodeImageNow(handle, 1, 1), -1) << handle;
+    EXPECT_EQ(kit->DecodedImageRows(handle), 0) << handle;
+  }
+}
+
 // Known check values of the CRC-32 that PNG chunks carry, on lengths around the eight bytes the
 // checksum takes at a time: a wrong table or a wrong tail shows in one of them.
 TEST(ChunkChecksum, GivesTheKnownCheckValues) {
