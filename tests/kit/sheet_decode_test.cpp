@@ -245,28 +245,38 @@ TEST_F(SheetDecodeTest, RowsDecodedNowAreTheOnesTheDrawThenFinds) {
       {"a few rows of a small picture: decoded whole", "pict\\small.png", 40, 10, 1, 30},
       {"every row of a tall sheet", "pict\\sheet.png", kSheetWidth, kAllImageRows, 1, kFrameRows * kFrames},
   };
+  // Drawn without decoding first, decoded now first, and decoded now while workers decode ahead
+  // (taking their decode over, or finding it done: at least the rows asked for are there).
+  enum class Way { DrawOnly, Now, NowBesideWorkers };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int drawnRows = std::min(c.rows, kFrameRows);
-    std::vector<std::uint32_t> screens[2];
-    for (bool now : {false, true}) {
+    std::vector<std::uint32_t> screens[3];
+    for (Way way : {Way::DrawOnly, Way::Now, Way::NowBesideWorkers}) {
       kit.reset();
-      Start(false);
+      Start(way == Way::NowBesideWorkers);
       int image = kit->LoadImageFile(c.name, 0);
       ASSERT_GT(image, 0);
-      EXPECT_EQ(kit->DecodedImageRows(image), 0) << "decoded before anything asked for it";
-      if (now) {
+      if (way != Way::NowBesideWorkers) {
+        EXPECT_EQ(kit->DecodedImageRows(image), 0) << "decoded before anything asked for it";
+      }
+      if (way != Way::DrawOnly) {
         ASSERT_EQ(kit->DecodeImageNow(image, c.rows, c.transparent), 0);
+      }
+      if (way == Way::Now) {
         EXPECT_EQ(kit->DecodedImageRows(image), c.decoded);
+      } else if (way == Way::NowBesideWorkers) {
+        EXPECT_GE(kit->DecodedImageRows(image), c.decoded);
       }
       ASSERT_EQ(kit->DrawImageRegion(10, 0, 0, 0, c.width, drawnRows, image, c.transparent, 0), 0);
-      if (now) {
+      if (way == Way::Now) {
         EXPECT_EQ(kit->DecodedImageRows(image), c.decoded) << "the draw decoded more";
       }
       kit->PresentFrame();
-      screens[now ? 1 : 0] = Screen(*kit);
+      screens[static_cast<int>(way)] = Screen(*kit);
     }
     EXPECT_TRUE(screens[0] == screens[1]) << "the draw after the decode shows other pixels";
+    EXPECT_TRUE(screens[0] == screens[2]) << "beside the workers, the draw shows other pixels";
   }
 }
 
