@@ -233,8 +233,9 @@ struct Window::Impl {
     SDL_RenderCopy(renderer, texture, nullptr, &place);
   }
 
-  void Pace() {
-    std::uint64_t now = SDL_GetPerformanceCounter();
+  // When the frame after this one is due, in performance-counter ticks: 0 when there is nothing
+  // to wait for (vsync paces the game, the first frame, a restart of the count after a stall).
+  std::uint64_t NextDeadline(std::uint64_t now) {
     std::uint64_t frequency = SDL_GetPerformanceFrequency();
     if (vsync) {
       // Some drivers claim vsync and present at once, and a display without a refresh rate fakes
@@ -250,12 +251,12 @@ struct Window::Impl {
           paceFrames = 0;
         }
       }
-      return;
+      return 0;
     }
     if (paceBase == 0) {
       paceBase = now;
       paceFrames = 0;
-      return;
+      return 0;
     }
     ++paceFrames;
     std::uint64_t deadline = paceBase + paceFrames * frequency / kFramesPerSecond;
@@ -263,9 +264,15 @@ struct Window::Impl {
       // Far behind (a stall, a dragged window): start counting again rather than rush to catch up.
       paceBase = now;
       paceFrames = 0;
-      return;
+      return 0;
     }
+    return deadline;
+  }
+
+  static void WaitUntil(std::uint64_t deadline) {
+    std::uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) return;
+    std::uint64_t frequency = SDL_GetPerformanceFrequency();
     std::uint64_t spinFrom = frequency * 3 / 2000;  // the last 1.5 ms are spun for accuracy
     if (deadline - now > spinFrom) {
       auto sleepNs = static_cast<long long>((deadline - now - spinFrom) * 1000000000ULL / frequency);
@@ -448,8 +455,9 @@ bool Window::Impl::OpenHere(bool asFullScreen, int askedScale, std::string& erro
   SDL_GetRendererInfo(renderer, &info);
   // SDL's software renderer claims vsync and never waits for the display.
   vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-  texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  // The frame's pixels as they are, alpha byte unread: the format of the window's own surface on X,
+  // so that SDL's software renderer copies or stretches rows instead of converting every pixel.
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (!texture) {
     error = SDL_GetError();
     return false;
@@ -511,17 +519,26 @@ void Window::Present(const Surface& frame) {
     d.filling.swap(d.pending);
     d.framePending = true;
   }
-  if (threaded)
-    d.wake.notify_one();
-  else
-    d.ShowPendingFrame();
+  if (!threaded) d.ShowPendingFrame();
   std::uint64_t handedOver = SDL_GetPerformanceCounter();
+  std::uint64_t deadline = 0;
 #ifndef __EMSCRIPTEN__
   // In a web page the browser calls each frame on its display's refresh.
-  d.Pace();
+  deadline = d.NextDeadline(handedOver);
 #endif
+  std::uint64_t woken = handedOver;
+  if (threaded) {
+    // Where the game and window threads share their cores with other work, waking the window
+    // thread gives it the game thread's core until it has shown the frame, a millisecond or two.
+    // Until the deadline that is time the game would have slept anyway; only what runs past the
+    // deadline is the game's loss, and counts as hand-over.
+    d.wake.notify_one();
+    woken = SDL_GetPerformanceCounter();
+  }
+  std::uint64_t lost = woken - std::clamp(deadline, handedOver, woken);
+  Impl::WaitUntil(deadline);
   // Everything but the hand-over itself is waiting for the display or for the 1/60 s.
-  std::uint64_t waited = (handOver - before) + (SDL_GetPerformanceCounter() - handedOver);
+  std::uint64_t waited = (handOver - before) + (SDL_GetPerformanceCounter() - handedOver) - lost;
   d.lastPaceMicroseconds = static_cast<std::int64_t>(waited * 1000000 / SDL_GetPerformanceFrequency());
 }
 

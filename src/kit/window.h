@@ -44,7 +44,8 @@ class Window {
   // True when Present waits for the display's refresh, false when it paces itself.
   bool UsesVsync() const;
   // How long the last Present waited, for vsync or to pace itself, in microseconds: all of it but
-  // the hand-over.
+  // the hand-over. The window thread, once woken, may run on the game thread's core; the time it
+  // takes there before the frame's 1/60 s is up is waiting too, and only what runs past it is not.
   std::int64_t LastPaceMicroseconds() const;
 
  private:
