@@ -6,15 +6,20 @@
 //     scripts;
 //   - the peak memory of a journey (the elder's talk, then battle 9) in a process of its own,
 //     headless and, with a display, in a window;
-//   - with a display: PresentFrame in a window, the kit's wait for 60 Hz left out.
+//   - with a display: PresentFrame in a window, the kit's wait for 60 Hz left out; and the
+//     present and frame times of a journey in a window with the process on two cores, with and
+//     without both cores kept busy by other threads.
 // Counters: us (the median, or the row's own statistic), share_% of a 60 Hz frame of 16.7 ms, and
-// x_memcpy, that figure as a multiple of memcpy_us. Pin it to one core: taskset -c N.
+// x_memcpy, that figure as a multiple of memcpy_us. Pin it to one core (taskset -c N) but for the
+// two-core rows, which pin themselves to the first two cores they are allowed and skip on one.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -390,6 +396,109 @@ void WindowPresent(benchmark::State& state) {
       std::count_if(times.begin(), times.end(), [](double t) { return t > kFrameMicroseconds; }));
 }
 BENCHMARK(WindowPresent)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The first two cores this process may run on, or fewer when it may not run on two.
+std::vector<int> TwoAllowedCores() {
+  std::vector<int> cores;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cores;
+  for (int core = 0; core < CPU_SETSIZE && cores.size() < 2; ++core)
+    if (CPU_ISSET(core, &allowed)) cores.push_back(core);
+  return cores;
+}
+
+bool PinTo(const std::vector<int>& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int core : cores)
+    CPU_SET(core, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+// Threads that keep cores busy, one a core, at the game's own priority: other programs on a
+// loaded machine.
+class BusyCores {
+ public:
+  explicit BusyCores(const std::vector<int>& cores) {
+    for (int core : cores)
+      threads_.emplace_back([this, core] {
+        PinTo({core});
+        while (!stop_.load(std::memory_order_relaxed))
+          benchmark::DoNotOptimize(core);
+      });
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (std::thread& thread : threads_)
+      thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// The game in a window as `tsumiki --timings` measures it, the whole process on two cores (a
+// small machine, or taskset -c 0,1): the walk to the elder and his menu, then the first 600
+// frames of battle 9, on one game, the kit's own 60 Hz pacing included. Counters: the median,
+// 99th percentile and worst of the frames' present (the copy and hand-over) and of the whole
+// frame (its message pump included, the pacing left out), and the frames over 16.7 ms. With the
+// argument 2, two more threads keep both cores busy throughout.
+void WindowFramesOnTwoCores(benchmark::State& state) {
+  if (!HasDisplay()) {
+    state.SkipWithError("no display (run it under xvfb-run)");
+    return;
+  }
+  std::vector<int> cores = TwoAllowedCores();
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  if (cores.size() < 2 || sched_getaffinity(0, sizeof before, &before) != 0 || !PinTo(cores)) {
+    state.SkipWithError("the process may not run on two cores of its choosing");
+    return;
+  }
+  Script journey = ReadScript("dialogue");
+  std::size_t talk = journey.keys.size();
+  Script battle = ReadScript("victory");
+  journey.keys.insert(journey.keys.end(), battle.keys.begin(), battle.keys.begin() + 600);
+  std::vector<double> present, whole;
+  bool ran = false;
+  for (auto _ : state) {
+    // The window thread and the decoders are started here, and keep the pinning they start with.
+    SampleGame sample(&journey, true);
+    std::unique_ptr<BusyCores> busy;
+    if (state.range(0) > 0) busy = std::make_unique<BusyCores>(cores);
+    if (!sample.Start()) break;
+    for (std::size_t f = 0; f < journey.keys.size(); ++f) {
+      if (f == talk) PushEvent(*sample.game, kStartBattle, battle.battle);
+      FrameResult result = RunFrame(*sample.game);
+      if (result.Quits()) break;
+      if (result.end != FrameEnd::Presented) continue;
+      present.push_back(static_cast<double>(result.times.present));
+      whole.push_back(static_cast<double>(result.times.whole));
+      ran = ran || sample.game->gameState == GameState::Battle;
+    }
+  }
+  sched_setaffinity(0, sizeof before, &before);
+  if (!ran) {
+    state.SkipWithError("the journey did not reach its battle");
+    return;
+  }
+  state.counters["present_us"] = Percentile(present, 0.5);
+  state.counters["present_p99_us"] = Percentile(present, 0.99);
+  state.counters["present_max_us"] = Percentile(present, 1.0);
+  state.counters["frame_us"] = Percentile(whole, 0.5);
+  state.counters["frame_p99_us"] = Percentile(whole, 0.99);
+  state.counters["frame_max_us"] = Percentile(whole, 1.0);
+  state.counters["over_budget"] = static_cast<double>(
+      std::count_if(whole.begin(), whole.end(), [](double t) { return t > kFrameMicroseconds; }));
+}
+BENCHMARK(WindowFramesOnTwoCores)
+    ->ArgName("busyCores")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void PeakMemoryWindow(benchmark::State& state) {
   if (!HasDisplay()) {
