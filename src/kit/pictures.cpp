@@ -518,10 +518,13 @@ void PictureCache::Decode(Picture& picture, int until, bool worker, std::unique_
     // What it will hold is counted from the start, so that the workers keep within the budget.
     picture.heldBytes = ExpectedBytes(picture.header) * (picture.keepStraight ? 2 : 1);
     heldBytes_ += picture.heldBytes;
+    // Read under the lock: the game thread may set it meanwhile, and then waits for this decode
+    // and decodes again when the straight colours were not kept.
+    const bool keepStraight = picture.keepStraight;
     lock.unlock();
     std::string bytes;
     bool read = ReadBeneath(root_, picture.relative, 0, kMaxPictureFileBytes, bytes);
-    auto decoder = std::make_unique<PictureDecoder>(std::move(bytes), picture.header, picture.keepStraight);
+    auto decoder = std::make_unique<PictureDecoder>(std::move(bytes), picture.header, keepStraight);
     lock.lock();
     picture.decoder = std::move(decoder);
     if (!read) {
