@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "field/city_map.h"
 #include "records/game.h"
@@ -122,9 +123,9 @@ void DrawField(const Game& game) {
 // While every tile covers exactly its own cell, each cell is drawn once, with its tile or with a
 // black cell, and where the record of the last painting holds, a cell that already shows its
 // picture is not drawn at all: holding digit 1 reloads the city in every frame, and clearing
-// and repainting 2040 x 2040 pixels each time would cost most of a frame. A row with many cells
-// to draw is put together in a one-row strip first and copied in one piece: 40 x 40 copies
-// straight into the large image touch 40 distant rows each and run at a third of the speed.
+// and repainting 2040 x 2040 pixels each time would cost most of a frame. The cells go to the kit
+// as one grid, which it draws in one pass down the image: 40 x 40 draws one after another touch
+// 40 distant rows each and run at a third of the speed.
 void PaintMap(Game& game, const TileGrid& grid) {
   CityMap& city = game.city;
   MapPaintRecord& painted = city.painted;
@@ -133,8 +134,6 @@ void PaintMap(Game& game, const TileGrid& grid) {
   bool covers = LoadTilePictures(game, grid);
   if (covers && painted.blankCell == 0)
     painted.blankCell = kit.CreateOffscreenImage(kCellPixels, kCellPixels, 0);
-  if (covers && painted.rowStrip == 0)
-    painted.rowStrip = kit.CreateOffscreenImage(kMapImageSize, kCellPixels, 0);
   // Without a map image there is nowhere to paint; the drawing must not land on another target.
   if (kit.SetDrawTarget(city.mapImage) != 0) {
     painted.image = 0;
@@ -144,32 +143,19 @@ void PaintMap(Game& game, const TileGrid& grid) {
   bool known = cellByCell && painted.image == city.mapImage;
 
   if (cellByCell) {
-    constexpr int kCellsWorthAStrip = 12;
-    for (int y = 0; y < kMapImageCells; ++y) {
-      std::int32_t wanted[kMapImageCells];
-      int changed = 0;
+    // Row after row, as the kit takes a grid; 0 leaves a cell as it is.
+    std::vector<int> cells(static_cast<std::size_t>(kMapImageCells) * kMapImageCells, 0);
+    bool changed = false;
+    for (int y = 0; y < kMapImageCells; ++y)
       for (int x = 0; x < kMapImageCells; ++x) {
-        wanted[x] = WantedPicture(game, grid, x, y);
-        if (!known || painted.cells[x][y] != wanted[x]) ++changed;
+        std::int32_t wanted = WantedPicture(game, grid, x, y);
+        if (known && painted.cells[x][y] == wanted) continue;
+        cells[static_cast<std::size_t>(y) * kMapImageCells + x] =
+            wanted == MapPaintRecord::kBlack ? painted.blankCell : city.tileImages[wanted];
+        painted.cells[x][y] = wanted;
+        changed = true;
       }
-      if (changed == 0) continue;
-      auto picture = [&](std::int32_t shown) {
-        return shown == MapPaintRecord::kBlack ? painted.blankCell : city.tileImages[shown];
-      };
-      if (changed >= kCellsWorthAStrip && painted.rowStrip > 0) {
-        kit.SetDrawTarget(painted.rowStrip);
-        for (int x = 0; x < kMapImageCells; ++x)
-          kit.DrawImage(kCellPixels * x, 0, picture(wanted[x]), 0);
-        kit.SetDrawTarget(city.mapImage);
-        kit.DrawImage(0, kCellPixels * y, painted.rowStrip, 0);
-      } else {
-        for (int x = 0; x < kMapImageCells; ++x)
-          if (!known || painted.cells[x][y] != wanted[x])
-            kit.DrawImage(kCellPixels * x, kCellPixels * y, picture(wanted[x]), 0);
-      }
-      for (int x = 0; x < kMapImageCells; ++x)
-        painted.cells[x][y] = wanted[x];
-    }
+    if (changed) kit.DrawImageGrid(0, 0, kCellPixels, kCellPixels, kMapImageCells, cells, 0);
     painted.image = city.mapImage;
     return;
   }

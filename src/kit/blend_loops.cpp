@@ -132,6 +132,11 @@ void Gather(std::uint32_t* out, const std::uint32_t* sourceRow, const int* colum
     out[i] = sourceRow[columns[i]] | forceAlpha;
 }
 
+void CopyOpaque(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  for (int i = 0; i < count; ++i)
+    dst[i] = src[i] | 0xFF000000u;
+}
+
 void AddSaturated(std::uint32_t* dst, const std::uint32_t* src, int count) {
   int i = 0;
 #if defined(__SSE2__)

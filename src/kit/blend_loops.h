@@ -10,6 +10,10 @@ namespace tsumiki::kit {
 void Gather(std::uint32_t* out, const std::uint32_t* sourceRow, const int* columns, int count,
             std::uint32_t forceAlpha);
 
+// dst[i] = src[i] with alpha 0xFF: an opaque draw of a picture with alpha, as pixman's SRC from a
+// view that ignores the alpha writes it.
+void CopyOpaque(std::uint32_t* dst, const std::uint32_t* src, int count);
+
 // dst[i] += src[i], each byte saturating at 255. With Gather, a scaled additive draw adds each
 // gathered row to the rows it covers straight away; pixman's scaled add takes a general path, and
 // gathering the whole picture first then adding it cost 2.5 x memcpy.

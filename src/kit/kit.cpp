@@ -229,6 +229,60 @@ struct Kit::Impl {
     return 0;
   }
 
+  int DrawGrid(int x, int y, int cellWidth, int cellHeight, int columns, std::span<const int> handles,
+               bool transparent) {
+    if (!started || columns <= 0) return -1;
+    // Each cell's draw; one that would land beyond the range of a coordinate draws nothing anyway.
+    struct Cell {
+      int image;
+      kit::DrawCall call;
+    };
+    std::vector<Cell> cells;
+    constexpr long long kFar = 1 << 30;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      // No handle at or below 0 is ever issued: most cells of a repaint are left as they are.
+      if (handles[i] <= 0) continue;
+      const ImageSlot* known = Known(handles[i]);
+      if (!known) continue;
+      long long cellX = x + static_cast<long long>(i % static_cast<std::size_t>(columns)) * cellWidth;
+      long long cellY = y + static_cast<long long>(i / static_cast<std::size_t>(columns)) * cellHeight;
+      if (cellX < -kFar || cellX > kFar || cellY < -kFar || cellY > kFar) continue;
+      cells.push_back(
+          {handles[i], kit::DrawCall{0, 0, known->width, known->height, static_cast<int>(cellX),
+                                     static_cast<int>(cellY), known->width, known->height, transparent}});
+    }
+    Surface* to = Target();
+    // The back buffer's pending clear is settled by the first draw into it.
+    if (to == &backBuffer) {
+      for (const Cell& cell : cells)
+        Draw(cell.image, cell.call);
+      return 0;
+    }
+    // Each picture asked of the cache once, and held until the grid is drawn.
+    std::unordered_map<int, std::shared_ptr<Surface>> held;
+    std::vector<kit::PlacedDraw> draws;
+    draws.reserve(cells.size());
+    for (const Cell& cell : cells) {
+      auto [at, added] = held.try_emplace(cell.image);
+      ImageSlot* known = Known(cell.image);
+      if (added) {
+        ImageSlot* slot = Slot(cell.image, known->height, !transparent);
+        if (slot) {
+          at->second = slot->surface;
+          LetGo(*slot);
+        }
+      }
+      // A picture drawn into itself would read what it is writing.
+      if (!at->second || at->second.get() == to) continue;
+      draws.push_back(
+          {kit::SourceRect{at->second.get(), known->x, known->y, known->width, known->height}, cell.call});
+    }
+    if (renderer.DrawInRows(*to, draws, state)) return 0;
+    for (const kit::PlacedDraw& draw : draws)
+      renderer.Draw(*to, draw.source, draw.call, state);
+    return 0;
+  }
+
   // A loaded file's pixels are let go as soon as a call is done with them: the cache can then
   // release a picture not drawn lately even inside one frame (a city's tiles painted at its load).
   static void LetGo(ImageSlot& slot) {
@@ -567,6 +621,11 @@ int Kit::DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int 
       sourceX, sourceY,         width, height, mirror ? x + width : x, y, mirror ? -width : width,
       height,  transparent != 0};
   return impl_->Draw(image, call);
+}
+
+int Kit::DrawImageGrid(int x, int y, int cellWidth, int cellHeight, int columns, std::span<const int> images,
+                       int transparent) {
+  return impl_->DrawGrid(x, y, cellWidth, cellHeight, columns, images, transparent != 0);
 }
 
 int Kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {

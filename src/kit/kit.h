@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,11 @@ class Kit {
   int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);
   int DrawImageRegionStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int width,
                                int height, int image, int transparent);
+  // A grid of pictures, as DrawImage draws each of them in reading order: images[row * columns +
+  // column] at (x + column * cellWidth, y + row * cellHeight). A handle that draws nothing (0, -1)
+  // leaves its cell as it is. Into an off-screen image the grid is drawn in one pass down its rows.
+  int DrawImageGrid(int x, int y, int cellWidth, int cellHeight, int columns, std::span<const int> images,
+                    int transparent);
   // Loads, draws and releases in one call.
   int DrawImageFile(int x, int y, std::string_view path, int transparent);
   int SetDrawBrightness(int red, int green, int blue);

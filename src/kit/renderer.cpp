@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "kit/blend_loops.h"
@@ -56,6 +57,15 @@ std::uint32_t* Row(Surface& surface, int x, int y) {
 const std::uint32_t* Row(const PixelVector& pixels, int stride, int x, int y) {
   return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
          static_cast<std::size_t>(x);
+}
+
+// One row of an opaque draw: what pixman's SRC operator writes. A view that ignores alpha (the
+// picture has alpha and is drawn opaque) gives its colours with alpha 0xFF; any other is copied.
+void CopyRow(std::uint32_t* to, const std::uint32_t* from, int count, bool ignoreAlpha) {
+  if (ignoreAlpha)
+    CopyOpaque(to, from, count);
+  else
+    std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
 }
 
 // Premultiplied pixels to their own colours, opaque: what an alpha draw target shows drawn opaque.
@@ -208,6 +218,13 @@ void Renderer::Draw(Surface& target, const SourceRect& source, const DrawCall& c
     BlendOverRows(target, plan);
     return;
   }
+  // What pixman's SRC would do, as row copies: a composite call costs more than a small tile's
+  // copy, and a large draw is copied as fast.
+  bool unfaded = state.blendMode == 0 || (state.blendMode == 1 && plan.parameter == 255);
+  if (unfaded && plan.bright && !plan.blendAlpha) {
+    CopyRows(target, plan);
+    return;
+  }
   if (state.blendMode == 0 && !plan.bright) {
     TintRows(target, plan, state);
     return;
@@ -295,6 +312,85 @@ void Renderer::StageScaled(DrawPlan& plan) {
 void Renderer::BlendOverRows(Surface& target, const DrawPlan& plan) {
   for (int r = 0; r < plan.height; ++r)
     BlendOver(Row(target, plan.x0, plan.y0 + r), SourceRow(plan, r), plan.width);
+}
+
+void Renderer::CopyRows(Surface& target, const DrawPlan& plan) {
+  // A staged picture is already opaque; the stored pixels of an alpha picture drawn opaque are
+  // read through a view that ignores their alpha.
+  bool ignoreAlpha = !plan.staged && plan.from->alpha;
+  for (int r = 0; r < plan.height; ++r)
+    CopyRow(Row(target, plan.x0, plan.y0 + r), SourceRow(plan, r), plan.width, ignoreAlpha);
+}
+
+bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, const DrawState& state) {
+  if (state.blendMode != 0 || !IsFullBrightness(state)) return false;
+  std::vector<DrawPlan> plans;
+  plans.reserve(draws.size());
+  for (const PlacedDraw& draw : draws) {
+    std::optional<DrawPlan> plan = PlanDraw(target, draw.source, draw.call, state);
+    if (!plan) continue;
+    // A scaled or unpremultiplied draw reads a staged copy, and a blend without the fast loop is
+    // pixman's: neither goes a row at a time.
+    if (plan->scaled || plan->unpremultiply || (plan->blendAlpha && !BlendOverIsFast())) return false;
+    plans.push_back(*plan);
+  }
+  // Down the rows: `active` holds the draws that cover the current row, in their own order, each
+  // with where its next row is read and written.
+  struct Run {
+    std::size_t order;
+    std::uint32_t* to;
+    const std::uint32_t* from;
+    std::size_t fromStride;
+    int width;
+    int bottom;
+    bool blend;
+    bool ignoreAlpha;
+  };
+  std::vector<std::size_t> byTop(plans.size());
+  for (std::size_t i = 0; i < plans.size(); ++i)
+    byTop[i] = i;
+  std::stable_sort(byTop.begin(), byTop.end(),
+                   [&plans](std::size_t a, std::size_t b) { return plans[a].y0 < plans[b].y0; });
+  const auto stride = static_cast<std::size_t>(target.width);
+  std::vector<Run> active;
+  std::size_t next = 0;
+  int row = 0;
+  int firstBottom = std::numeric_limits<int>::max();  // the first row some active draw leaves
+  while (next < byTop.size() || !active.empty()) {
+    if (active.empty()) row = plans[byTop[next]].y0;
+    for (; next < byTop.size() && plans[byTop[next]].y0 == row; ++next) {
+      const DrawPlan& plan = plans[byTop[next]];
+      Run run{byTop[next],
+              Row(target, plan.x0, plan.y0),
+              Row(*plan.colors, plan.fromStride, plan.fromX, plan.fromY),
+              static_cast<std::size_t>(plan.fromStride),
+              plan.width,
+              plan.y0 + plan.height,
+              plan.blendAlpha,
+              plan.from->alpha};
+      auto at = std::lower_bound(active.begin(), active.end(), run.order,
+                                 [](const Run& r, std::size_t order) { return r.order < order; });
+      active.insert(at, run);
+      firstBottom = std::min(firstBottom, run.bottom);
+    }
+    for (Run& run : active) {
+      if (run.blend)
+        BlendOver(run.to, run.from, run.width);
+      else
+        CopyRow(run.to, run.from, run.width, run.ignoreAlpha);
+      // Not past a draw's last row, which may be the last of its picture.
+      if (row + 1 == run.bottom) continue;
+      run.to += stride;
+      run.from += run.fromStride;
+    }
+    ++row;
+    if (row < firstBottom) continue;
+    std::erase_if(active, [row](const Run& run) { return run.bottom <= row; });
+    firstBottom = std::numeric_limits<int>::max();
+    for (const Run& run : active)
+      firstBottom = std::min(firstBottom, run.bottom);
+  }
+  return true;
 }
 
 void Renderer::TintRows(Surface& target, const DrawPlan& plan, const DrawState& state) {

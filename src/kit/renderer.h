@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kit/surface.h"
@@ -41,6 +42,12 @@ struct DrawCall {
   bool transparent = true;
 };
 
+// One draw of several made together: what it draws from, and how.
+struct PlacedDraw {
+  SourceRect source;
+  DrawCall call;
+};
+
 // A run of covered pixels in one row of a rendered text line, right exclusive.
 struct Span {
   int row;
@@ -53,6 +60,13 @@ struct DrawPlan;
 class Renderer {
  public:
   void Draw(Surface& target, const SourceRect& source, const DrawCall& call, const DrawState& state);
+  // Unscaled draws in the plain mode at full brightness, drawn as Draw draws them one after
+  // another, in one pass down the target: each row of it gets the pixels of every draw that
+  // covers it, in their order, while the row is in the cache. (A pixel of such a draw depends on
+  // its own source pixel and the target pixel under it alone, so the order within a row is all
+  // that counts.) Opaque draws are copied and transparent ones blended. False, with nothing
+  // drawn, when one of them needs another way of drawing: the caller draws them one by one.
+  bool DrawInRows(Surface& target, std::span<const PlacedDraw> draws, const DrawState& state);
   // Paints color (0x00RRGGBB) through an 8-bit coverage mask placed at (x, y).
   void DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int width, int height,
                 std::uint32_t color, const DrawState& state);
@@ -72,6 +86,7 @@ class Renderer {
   void StageUnpremultiplied(DrawPlan& plan);
   void StageScaled(DrawPlan& plan);
   void BlendOverRows(Surface& target, const DrawPlan& plan);
+  void CopyRows(Surface& target, const DrawPlan& plan);
   void TintRows(Surface& target, const DrawPlan& plan, const DrawState& state);
   void CompositeAdditive(Surface& target, const DrawPlan& plan, const DrawState& state,
                          pixman_image_t* image);

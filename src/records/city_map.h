@@ -57,7 +57,6 @@ struct MapPaintRecord {
   std::int32_t cells[kMapImageCells][kMapImageCells] = {};  // [x][y]: tile number shown, or kBlack
   bool tileCoversCell[kTileCount] = {};                     // the tile's picture is exactly 40 x 40
   int blankCell = 0;  // a 40 x 40 black image that blanks one cell; 0 until first needed
-  int rowStrip = 0;   // a 2040 x 40 image in which one row of cells is put together
 };
 
 struct CityMap {

@@ -16,7 +16,7 @@ namespace {
 
 // The kit's operations that draw into a draw target or change how the next draws come out.
 const std::regex kDrawingCall(
-    R"((\.|->)\s*(SetDrawTarget|ClearDrawTarget|DrawImage|DrawImageRegion|DrawImageStretched|)"
+    R"((\.|->)\s*(SetDrawTarget|ClearDrawTarget|DrawImage|DrawImageRegion|DrawImageStretched|DrawImageGrid|)"
     R"(DrawImageRegionStretched|DrawImageFile|SetDrawBrightness|SetBlendMode|DrawTextLine|DrawTextWithFont)\s*\()");
 
 bool NameSaysItDraws(const fs::path& file) {
