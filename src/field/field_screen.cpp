@@ -43,18 +43,30 @@ void DrawFigure(const Game& game, FloatPoint position, int sheet, std::int32_t a
   DrawSpriteFrame(game.kit, ScreenCoordinate(x), ScreenCoordinate(y), sheet, animationCounter, facing);
 }
 
-// The picture of a tile, read from its file the first time the tile is used in any city.
-int TileImage(Game& game, std::int32_t tile) {
+// The picture of a tile, loaded the first time the tile is used in any city; -1 when it has none.
+int TilePicture(Game& game, std::int32_t tile) {
   CityMap& city = game.city;
   if (city.tileImages[tile] == 0) {
-    int image = game.kit.LoadImageFile(TileFileName(tile), 0);
-    city.tileImages[tile] = image;
-    int width = 0;
-    int height = 0;
-    city.painted.tileCoversCell[tile] = image != -1 && game.kit.ImageSize(image, width, height) &&
-                                        width == kCellPixels && height == kCellPixels;
+    city.tileImages[tile] = game.kit.LoadImageFile(TileFileName(tile), 0);
+    city.painted.tileCoversCell[tile] = false;
+    city.painted.tileSizeKnown[tile] = false;
   }
   return city.tileImages[tile];
+}
+
+// The same with the picture decoded (asking its size decodes it) and whether it covers its cell
+// exactly; -1 when it has none or it cannot be decoded.
+int TileImage(Game& game, std::int32_t tile) {
+  CityMap& city = game.city;
+  int image = TilePicture(game, tile);
+  if (image != -1 && !city.painted.tileSizeKnown[tile]) {
+    int width = 0;
+    int height = 0;
+    city.painted.tileSizeKnown[tile] = true;
+    city.painted.tileCoversCell[tile] =
+        game.kit.ImageSize(image, width, height) && width == kCellPixels && height == kCellPixels;
+  }
+  return image;
 }
 
 // What a cell of the map image shows after this load: a tile number, or black.
@@ -67,7 +79,12 @@ std::int32_t WantedPicture(Game& game, const TileGrid& grid, int x, int y) {
 
 // Reads the picture of every tile the grid uses, in reading order (cells beyond the map image
 // too: they are loaded, only not seen). True when each one that is shown covers exactly its cell.
+// Every file is found before any is decoded, so that a kit that decodes ahead has the decodes
+// under way on its workers while the first ones are waited for.
 bool LoadTilePictures(Game& game, const TileGrid& grid) {
+  for (std::int32_t y = 0; y < grid.height; ++y)
+    for (std::int32_t x = 0; x < grid.width; ++x)
+      if (std::int32_t tile = grid.At(x, y); IsTileNumber(tile)) TilePicture(game, tile);
   bool covers = true;
   for (std::int32_t y = 0; y < grid.height; ++y)
     for (std::int32_t x = 0; x < grid.width; ++x) {

@@ -173,14 +173,19 @@ ResolvedName ResolveParts(const GameRoot& root, const std::vector<std::string>& 
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     if (part == ".") continue;
-    Descriptor folder(
-        OpenBeneath(root, result.relative.empty() ? "." : result.relative, O_RDONLY | O_DIRECTORY));
-    if (folder.Get() < 0) {
-      result.status = StatusOfError(-folder.Get());
-      if (result.status == FileStatus::OutsideFolder) result.link = result.relative;
-      return result;
+    // The first component is looked for in the root's own handle; each later one in its folder.
+    Descriptor opened;
+    int folder = root.Handle();
+    if (!result.relative.empty()) {
+      opened = Descriptor(OpenBeneath(root, result.relative, O_RDONLY | O_DIRECTORY));
+      if (opened.Get() < 0) {
+        result.status = StatusOfError(-opened.Get());
+        if (result.status == FileStatus::OutsideFolder) result.link = result.relative;
+        return result;
+      }
+      folder = opened.Get();
     }
-    std::optional<std::string> entry = FindComponent(folder.Get(), part);
+    std::optional<std::string> entry = FindComponent(folder, part);
     if (!entry) {
       result.status = FileStatus::Missing;
       return result;
@@ -319,6 +324,20 @@ int OpenBeneath(const GameRoot& root, const std::string& relative, int flags) {
   return OpenBeneathByComponents(root.Handle(), relative, flags);
 }
 
+int OpenAsWritten(const GameRoot& root, std::string_view name, int flags, std::string& relative) {
+  std::optional<std::vector<std::string>> parts = SplitName(name);
+  if (!parts) return -EINVAL;
+  // Each component as written is the first that ResolveGameName tries, and so what it gives
+  // wherever the whole path opens.
+  std::string path;
+  for (const std::string& part : *parts)
+    if (part != ".") path = Join(path, part);
+  if (path.empty()) path.assign(1, '.');
+  int fd = OpenBeneath(root, path, flags);
+  if (fd >= 0) relative = std::move(path);
+  return fd;
+}
+
 ResolvedName ResolveGameName(const GameRoot& root, std::string_view name) {
   std::optional<std::vector<std::string>> parts = SplitName(name);
   if (!parts) {
@@ -341,14 +360,19 @@ std::optional<fs::path> ResolveGamePath(const fs::path& root, std::string_view n
 
 FileRead ReadGameFile(const GameRoot& root, std::string_view name, std::size_t maxBytes) {
   FileRead result;
-  ResolvedName resolved = ResolveGameName(root, name);
-  if (resolved.status != FileStatus::Ok) {
-    result.status = resolved.status;
-    result.link = resolved.link;
-    return result;
-  }
   // O_NONBLOCK: opening a named pipe would otherwise wait for a writer that never comes.
-  Descriptor file(OpenBeneath(root, resolved.relative, O_RDONLY | O_NONBLOCK));
+  std::string asWritten;
+  Descriptor file(OpenAsWritten(root, name, O_RDONLY | O_NONBLOCK, asWritten));
+  ResolvedName resolved;
+  if (file.Get() < 0) {
+    resolved = ResolveGameName(root, name);
+    if (resolved.status != FileStatus::Ok) {
+      result.status = resolved.status;
+      result.link = resolved.link;
+      return result;
+    }
+    file = Descriptor(OpenBeneath(root, resolved.relative, O_RDONLY | O_NONBLOCK));
+  }
   if (file.Get() < 0) {
     result.status = StatusOfError(-file.Get());
     // The entry is there, so what is missing is a link's target: a file that cannot be read.

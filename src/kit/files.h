@@ -51,6 +51,11 @@ struct ResolvedName {
 
 ResolvedName ResolveGameName(const GameRoot& root, std::string_view name);
 
+// Opens a game name exactly as written beneath the root, as nearly every file of a game is named:
+// one open rather than a walk of its folders. A descriptor, with `relative` the path that
+// ResolveGameName gives for the name; or a negative number, and the caller resolves the name.
+int OpenAsWritten(const GameRoot& root, std::string_view name, int flags, std::string& relative);
+
 // Opens a path relative to the root (as ResolveGameName gives it) beneath the root: a file
 // descriptor, or -errno; EXDEV when a link on the way leads outside the folder.
 int OpenBeneath(const GameRoot& root, const std::string& relative, int flags);

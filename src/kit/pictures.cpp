@@ -43,6 +43,7 @@ struct Picture {
   std::size_t heldBytes = 0;   // of surface
   std::uint64_t lastUse = 0;   // the cache's use clock when it was last drawn
   std::string error;           // set when the decode stopped at row rowsDone for good
+  std::string fileBytes;       // the whole file as Find read it, until its first decode; or empty
 };
 
 namespace {
@@ -50,6 +51,9 @@ namespace {
 // The header is looked for this far into the file: a JPEG's frame header may follow its metadata.
 constexpr std::size_t kHeaderSearchBytes = 256u << 10;
 constexpr std::size_t kTailBytes = 1024;
+// Files up to this size (tiles, sprite sheets: nearly every picture of a game) are kept from the
+// load to their first decode.
+constexpr std::size_t kKeptFileBytes = 64u << 10;
 
 std::size_t SurfaceBytes(const Surface& surface) {
   return (surface.pixels.size() + surface.straight.size()) * sizeof(std::uint32_t);
@@ -58,6 +62,21 @@ std::size_t SurfaceBytes(const Surface& surface) {
 // What a decode of this header will hold, before it is made (the straight copy only comes with alpha).
 std::size_t ExpectedBytes(const PictureHeader& header) {
   return static_cast<std::size_t>(header.width) * header.height * sizeof(std::uint32_t);
+}
+
+// Reads up to `count` bytes from `offset` of an open file, fewer at its end; false when a read fails.
+bool ReadAt(int fd, std::size_t offset, std::size_t count, std::string& bytes) {
+  bytes.resize(count);
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    ssize_t n = ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(offset + have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  bytes.resize(have);
+  return true;
 }
 
 // Reads part of a file beneath the game folder: `count` bytes from `offset`, fewer at its end.
@@ -71,15 +90,7 @@ bool ReadBeneath(const GameRoot& root, const std::string& relative, std::size_t 
   if (ok) {
     std::size_t size = static_cast<std::size_t>(st.st_size);
     std::size_t from = std::min(offset, size);
-    bytes.resize(std::min(count, size - from));
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-      ssize_t n = ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(from + have));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      have += static_cast<std::size_t>(n);
-    }
-    bytes.resize(have);
+    ReadAt(fd, from, std::min(count, size - from), bytes);
   }
   ::close(fd);
   return ok;
@@ -521,9 +532,10 @@ void PictureCache::Decode(Picture& picture, int until, bool worker, std::unique_
     // Read under the lock: the game thread may set it meanwhile, and then waits for this decode
     // and decodes again when the straight colours were not kept.
     const bool keepStraight = picture.keepStraight;
+    std::string bytes = std::move(picture.fileBytes);
+    picture.fileBytes = std::string();
     lock.unlock();
-    std::string bytes;
-    bool read = ReadBeneath(root_, picture.relative, 0, kMaxPictureFileBytes, bytes);
+    bool read = !bytes.empty() || ReadBeneath(root_, picture.relative, 0, kMaxPictureFileBytes, bytes);
     auto decoder = std::make_unique<PictureDecoder>(std::move(bytes), picture.header, keepStraight);
     lock.lock();
     picture.decoder = std::move(decoder);
@@ -566,6 +578,7 @@ void PictureCache::Settle(Picture& picture, std::string error) {
 
 // Lets go of a picture's pixels and of a decode part of the way; it is decoded again when needed.
 void PictureCache::Release(Picture& picture) {
+  picture.fileBytes = std::string();
   heldBytes_ -= picture.heldBytes;
   picture.heldBytes = 0;
   picture.surface.reset();
@@ -607,21 +620,29 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
 
   std::shared_ptr<Picture> found;
   std::string error;
-  ResolvedName resolved = ResolveGameName(root_, gameName);
-  FileRead head;
+  ResolvedName resolved;
+  int opened = OpenAsWritten(root_, gameName, O_RDONLY | O_NONBLOCK, resolved.relative);
+  if (opened >= 0) {
+    resolved.status = FileStatus::Ok;
+  } else {
+    resolved = ResolveGameName(root_, gameName);
+    if (resolved.status == FileStatus::Ok)
+      opened = OpenBeneath(root_, resolved.relative, O_RDONLY | O_NONBLOCK);
+  }
   if (resolved.status == FileStatus::OutsideFolder) {
     error = resolved.link + " is a link that leads outside the game folder; taken as missing";
   } else if (resolved.status != FileStatus::Ok) {
     error = "file not found";
-  } else if (int fd = OpenBeneath(root_, resolved.relative, O_RDONLY | O_NONBLOCK); fd < 0) {
+  } else if (int fd = opened; fd < 0) {
     error = fd == -EXDEV
                 ? resolved.relative + " is a link that leads outside the game folder; taken as missing"
             : fd == -ENOENT ? "file not found"
                             : "cannot be read";
   } else {
+    // One open for the checks and both reads.
     struct stat st {};
     bool stated = ::fstat(fd, &st) == 0;
-    ::close(fd);
+    auto size = static_cast<std::size_t>(st.st_size);
     std::string bytes;
     std::string tail;
     if (!stated) {
@@ -633,16 +654,19 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
       error = "is not a regular file";
     } else if (static_cast<std::uint64_t>(st.st_size) > kMaxPictureFileBytes) {
       error = "is over 64 MB, far more than any picture, and is not read";
-    } else if (!ReadBeneath(root_, resolved.relative, 0, kHeaderSearchBytes, bytes) ||
-               !ReadBeneath(
-                   root_, resolved.relative,
-                   static_cast<std::size_t>(st.st_size) - std::min<std::size_t>(st.st_size, kTailBytes),
-                   kTailBytes, tail)) {
+    } else if (!ReadAt(fd, 0, std::min(size, kHeaderSearchBytes), bytes) ||
+               (bytes.size() < size && !ReadAt(fd, size - std::min(size, kTailBytes), kTailBytes, tail))) {
       error = "cannot be read";
-    } else {
+    }
+    ::close(fd);
+    if (error.empty()) {
       // A short file is whole in its head; else its tail follows (overlapping the head or not).
-      std::string ends = bytes.size() == static_cast<std::size_t>(st.st_size) ? bytes : bytes + tail;
-      bytes.size() + tail.size() >= static_cast<std::size_t>(st.st_size) ? bytes : bytes + tail;
+      std::string joined;
+      std::string_view ends = bytes;
+      if (bytes.size() < size) {
+        joined = bytes + tail;
+        ends = joined;
+      }
       std::optional<PictureHeader> header;
       if (LooksLikeWholePicture(ends, error) && (header = ReadPictureHeader(bytes, error))) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -650,6 +674,9 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
         found->header = *header;
         if (found->firstName.empty()) found->firstName = name;
         found->ahead = false;
+        // A small file read whole is kept for its first decode, which then reads nothing again.
+        bool undecoded = found->state == DecodeState::Queued && !found->decoder && !found->surface;
+        if (undecoded && bytes.size() == size && size <= kKeptFileBytes) found->fileBytes = std::move(bytes);
         // Without decoding ahead a picture is decoded when first drawn, so that one loaded and
         // never shown (a rain sheet on a dry journey) never takes memory.
         if (decodeAhead_ && found->state == DecodeState::Queued) queue_.push_front(found);

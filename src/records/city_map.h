@@ -56,6 +56,7 @@ struct MapPaintRecord {
   int image = 0;  // the mapImage this record describes; 0: nothing is known, paint it all
   std::int32_t cells[kMapImageCells][kMapImageCells] = {};  // [x][y]: tile number shown, or kBlack
   bool tileCoversCell[kTileCount] = {};                     // the tile's picture is exactly 40 x 40
+  bool tileSizeKnown[kTileCount] = {};                      // tileCoversCell has been worked out
   int blankCell = 0;  // a 40 x 40 black image that blanks one cell; 0 until first needed
 };
 
