@@ -77,21 +77,31 @@ std::int32_t WantedPicture(Game& game, const TileGrid& grid, int x, int y) {
   return tile;
 }
 
-// Reads the picture of every tile the grid uses, in reading order (cells beyond the map image
-// too: they are loaded, only not seen). True when each one that is shown covers exactly its cell.
-// Every file is found before any is decoded, so that a kit that decodes ahead has the decodes
-// under way on its workers while the first ones are waited for.
+// Reads the picture of every tile the grid uses, in the order they first appear (cells beyond the
+// map image too: they are loaded, only not seen). True when each one that is shown covers
+// exactly its cell. Every file is found before any is decoded, so that a kit that decodes ahead
+// has the decodes under way on its workers while the first ones are waited for.
 bool LoadTilePictures(Game& game, const TileGrid& grid) {
-  for (std::int32_t y = 0; y < grid.height; ++y)
-    for (std::int32_t x = 0; x < grid.width; ++x)
-      if (std::int32_t tile = grid.At(x, y); IsTileNumber(tile)) TilePicture(game, tile);
-  bool covers = true;
+  bool used[kTileCount] = {};
+  bool shown[kTileCount] = {};
+  std::int32_t tiles[kTileCount];
+  int count = 0;
   for (std::int32_t y = 0; y < grid.height; ++y)
     for (std::int32_t x = 0; x < grid.width; ++x) {
       std::int32_t tile = grid.At(x, y);
-      if (!IsTileNumber(tile) || TileImage(game, tile) == -1) continue;
-      if (x < kMapImageCells && y < kMapImageCells && !game.city.painted.tileCoversCell[tile]) covers = false;
+      if (!IsTileNumber(tile)) continue;
+      if (!used[tile]) {
+        used[tile] = true;
+        tiles[count++] = tile;
+        TilePicture(game, tile);
+      }
+      if (x < kMapImageCells && y < kMapImageCells) shown[tile] = true;
     }
+  bool covers = true;
+  for (int i = 0; i < count; ++i) {
+    std::int32_t tile = tiles[i];
+    if (TileImage(game, tile) != -1 && shown[tile] && !game.city.painted.tileCoversCell[tile]) covers = false;
+  }
   return covers;
 }
 

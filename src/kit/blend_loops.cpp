@@ -105,7 +105,52 @@ bool HasAvx2() {
 }
 #endif
 
+// What memcpy does, for rows as short as a tile's: whole 32-byte blocks, then the last 32 bytes
+// again, overlapping (the same values written twice). Inlined into each caller, whose target
+// decides the moves the blocks take.
+[[gnu::always_inline]] inline void CopyShort(std::uint32_t* to, const std::uint32_t* from, int count) {
+  if (count < 8) {
+    for (int i = 0; i < count; ++i)
+      to[i] = from[i];
+    return;
+  }
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    __builtin_memcpy(to + i, from + i, 32);
+  if (i < count) __builtin_memcpy(to + count - 8, from + count - 8, 32);
+}
+
+[[gnu::always_inline]] inline void DrawRunRowsBody(std::span<PixelRun> runs) {
+  for (PixelRun& run : runs) {
+    if (run.blend)
+      BlendOver(run.to, run.from, run.width);
+    else if (run.ignoreAlpha)
+      CopyOpaque(run.to, run.from, run.width);
+    else
+      CopyShort(run.to, run.from, run.width);
+    if (--run.rowsLeft == 0) continue;
+    run.to += run.toStride;
+    run.from += run.fromStride;
+  }
+}
+
+#if defined(TSUMIKI_X86)
+__attribute__((target("avx2"))) void DrawRunRowsAvx2(std::span<PixelRun> runs) {
+  DrawRunRowsBody(runs);
+}
+#endif
+
 }  // namespace
+
+void DrawRunRows(std::span<PixelRun> runs) {
+#if defined(TSUMIKI_X86)
+  if (HasAvx2()) {
+    DrawRunRowsAvx2(runs);
+    return;
+  }
+#endif
+  DrawRunRowsBody(runs);
+}
 
 bool BlendOverIsFast() {
 #if defined(TSUMIKI_X86)

@@ -2,7 +2,9 @@
 // Each is measured against pixman and memcpy in bench/kit.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace tsumiki::kit {
 
@@ -13,6 +15,24 @@ void Gather(std::uint32_t* out, const std::uint32_t* sourceRow, const int* colum
 // dst[i] = src[i] with alpha 0xFF: an opaque draw of a picture with alpha, as pixman's SRC from a
 // view that ignores the alpha writes it.
 void CopyOpaque(std::uint32_t* dst, const std::uint32_t* src, int count);
+
+// One draw's part in a pass down a target's rows: where its next row is written and read.
+struct PixelRun {
+  std::uint32_t* to;
+  const std::uint32_t* from;
+  std::size_t toStride;
+  std::size_t fromStride;
+  int width;
+  int rowsLeft;      // this row included
+  bool blend;        // BlendOver; else a copy
+  bool ignoreAlpha;  // a copy as CopyOpaque makes it
+};
+
+// Draws the next row of every run, in their order, and moves each on to its next row (none past
+// its last). Plain copies are made inline 32 bytes at a time, with AVX2 where the processor has
+// it: a row of a 40-pixel tile is too short for a call to memcpy to pay (the grid of a city's map
+// took 1.5 x as long through memcpy).
+void DrawRunRows(std::span<PixelRun> runs);
 
 // dst[i] += src[i], each byte saturating at 255. With Gather, a scaled additive draw adds each
 // gathered row to the rows it covers straight away; pixman's scaled add takes a general path, and

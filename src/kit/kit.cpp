@@ -234,6 +234,7 @@ struct Kit::Impl {
     if (!started || columns <= 0) return -1;
     // Each cell's draw; one that would land beyond the range of a coordinate draws nothing anyway.
     struct Cell {
+      ImageSlot* slot;
       int image;
       kit::DrawCall call;
     };
@@ -242,13 +243,13 @@ struct Kit::Impl {
     for (std::size_t i = 0; i < handles.size(); ++i) {
       // No handle at or below 0 is ever issued: most cells of a repaint are left as they are.
       if (handles[i] <= 0) continue;
-      const ImageSlot* known = Known(handles[i]);
+      ImageSlot* known = Known(handles[i]);
       if (!known) continue;
       long long cellX = x + static_cast<long long>(i % static_cast<std::size_t>(columns)) * cellWidth;
       long long cellY = y + static_cast<long long>(i / static_cast<std::size_t>(columns)) * cellHeight;
       if (cellX < -kFar || cellX > kFar || cellY < -kFar || cellY > kFar) continue;
-      cells.push_back(
-          {handles[i], kit::DrawCall{0, 0, known->width, known->height, static_cast<int>(cellX),
+      cells.push_back({known, handles[i],
+                       kit::DrawCall{0, 0, known->width, known->height, static_cast<int>(cellX),
                                      static_cast<int>(cellY), known->width, known->height, transparent}});
     }
     Surface* to = Target();
@@ -258,24 +259,31 @@ struct Kit::Impl {
         Draw(cell.image, cell.call);
       return 0;
     }
-    // Each picture asked of the cache once, and held until the grid is drawn.
-    std::unordered_map<int, std::shared_ptr<Surface>> held;
+    // Each picture asked of the cache once, and held until the grid is drawn. A grid has few
+    // pictures, most often the one of the cell before.
+    std::unordered_map<const ImageSlot*, std::shared_ptr<Surface>> held;
+    const ImageSlot* lastSlot = nullptr;
+    Surface* lastSurface = nullptr;
     std::vector<kit::PlacedDraw> draws;
     draws.reserve(cells.size());
     for (const Cell& cell : cells) {
-      auto [at, added] = held.try_emplace(cell.image);
-      ImageSlot* known = Known(cell.image);
-      if (added) {
-        ImageSlot* slot = Slot(cell.image, known->height, !transparent);
-        if (slot) {
-          at->second = slot->surface;
-          LetGo(*slot);
+      if (cell.slot != lastSlot) {
+        auto [at, added] = held.try_emplace(cell.slot);
+        if (added) {
+          ImageSlot* slot = Slot(cell.image, cell.slot->height, !transparent);
+          if (slot) {
+            at->second = slot->surface;
+            LetGo(*slot);
+          }
         }
+        lastSlot = cell.slot;
+        lastSurface = at->second.get();
       }
       // A picture drawn into itself would read what it is writing.
-      if (!at->second || at->second.get() == to) continue;
+      if (!lastSurface || lastSurface == to) continue;
       draws.push_back(
-          {kit::SourceRect{at->second.get(), known->x, known->y, known->width, known->height}, cell.call});
+          {kit::SourceRect{lastSurface, cell.slot->x, cell.slot->y, cell.slot->width, cell.slot->height},
+           cell.call});
     }
     if (renderer.DrawInRows(*to, draws, state)) return 0;
     for (const kit::PlacedDraw& draw : draws)

@@ -334,25 +334,15 @@ bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, co
     if (plan->scaled || plan->unpremultiply || (plan->blendAlpha && !BlendOverIsFast())) return false;
     plans.push_back(*plan);
   }
-  // Down the rows: `active` holds the draws that cover the current row, in their own order, each
-  // with where its next row is read and written.
-  struct Run {
-    std::size_t order;
-    std::uint32_t* to;
-    const std::uint32_t* from;
-    std::size_t fromStride;
-    int width;
-    int bottom;
-    bool blend;
-    bool ignoreAlpha;
-  };
+  // Down the rows: `active` holds the draws that cover the current row, in their own order (their
+  // indices in `order`), each with where its next row is written and read.
   std::vector<std::size_t> byTop(plans.size());
   for (std::size_t i = 0; i < plans.size(); ++i)
     byTop[i] = i;
   std::stable_sort(byTop.begin(), byTop.end(),
                    [&plans](std::size_t a, std::size_t b) { return plans[a].y0 < plans[b].y0; });
-  const auto stride = static_cast<std::size_t>(target.width);
-  std::vector<Run> active;
+  std::vector<PixelRun> active;
+  std::vector<std::size_t> order;
   std::size_t next = 0;
   int row = 0;
   int firstBottom = std::numeric_limits<int>::max();  // the first row some active draw leaves
@@ -360,35 +350,30 @@ bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, co
     if (active.empty()) row = plans[byTop[next]].y0;
     for (; next < byTop.size() && plans[byTop[next]].y0 == row; ++next) {
       const DrawPlan& plan = plans[byTop[next]];
-      Run run{byTop[next],
-              Row(target, plan.x0, plan.y0),
-              Row(*plan.colors, plan.fromStride, plan.fromX, plan.fromY),
-              static_cast<std::size_t>(plan.fromStride),
-              plan.width,
-              plan.y0 + plan.height,
-              plan.blendAlpha,
-              plan.from->alpha};
-      auto at = std::lower_bound(active.begin(), active.end(), run.order,
-                                 [](const Run& r, std::size_t order) { return r.order < order; });
-      active.insert(at, run);
-      firstBottom = std::min(firstBottom, run.bottom);
+      auto at = std::lower_bound(order.begin(), order.end(), byTop[next]);
+      active.insert(
+          active.begin() + (at - order.begin()),
+          PixelRun{Row(target, plan.x0, plan.y0), Row(*plan.colors, plan.fromStride, plan.fromX, plan.fromY),
+                   static_cast<std::size_t>(target.width), static_cast<std::size_t>(plan.fromStride),
+                   plan.width, plan.height, plan.blendAlpha, !plan.blendAlpha && plan.from->alpha});
+      order.insert(at, byTop[next]);
+      firstBottom = std::min(firstBottom, plan.y0 + plan.height);
     }
-    for (Run& run : active) {
-      if (run.blend)
-        BlendOver(run.to, run.from, run.width);
-      else
-        CopyRow(run.to, run.from, run.width, run.ignoreAlpha);
-      // Not past a draw's last row, which may be the last of its picture.
-      if (row + 1 == run.bottom) continue;
-      run.to += stride;
-      run.from += run.fromStride;
-    }
+    DrawRunRows(active);
     ++row;
     if (row < firstBottom) continue;
-    std::erase_if(active, [row](const Run& run) { return run.bottom <= row; });
+    // The draws that end here leave, and the next to end is found among the rest.
+    std::size_t kept = 0;
     firstBottom = std::numeric_limits<int>::max();
-    for (const Run& run : active)
-      firstBottom = std::min(firstBottom, run.bottom);
+    for (std::size_t i = 0; i < active.size(); ++i) {
+      if (active[i].rowsLeft == 0) continue;
+      active[kept] = active[i];
+      order[kept] = order[i];
+      ++kept;
+      firstBottom = std::min(firstBottom, row + active[i].rowsLeft);
+    }
+    active.resize(kept);
+    order.resize(kept);
   }
   return true;
 }
