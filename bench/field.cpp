@@ -154,9 +154,10 @@ void MapImageFill_memcpy(benchmark::State& state) {
 BENCHMARK(MapImageFill_memcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A fresh kit and game each time: no tile or sheet read yet, nothing painted. With the argument
-// 0 every picture is decoded when the loader asks for it; with 1 the kit decodes the pict folder
-// ahead on its workers from the moment it starts, as it does in the game, where start-up loads
-// city 1 right after starting the kit.
+// 0 every picture is decoded when the loader first asks for its pixels; with 1 the kit's workers
+// decode each picture from when it is loaded, as in the game's window: the loader finds every
+// tile file before it asks for the first one's pixels, so the workers decode the others
+// meanwhile (only where the run has more than one core).
 // x_map_fill: the median load as a multiple of filling the map image (above) in the same run.
 void LoadCityFirstTime(benchmark::State& state) {
   std::vector<double> times;

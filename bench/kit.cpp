@@ -302,6 +302,29 @@ void Tiles_sdl(benchmark::State& state) {
     }
 }
 
+// The whole map as one grid of 51 x 51 tiles, as a city's first load paints it.
+void TilesGrid_kit(benchmark::State& state) {
+  Bench& b = B();
+  std::vector<int> grid;
+  for (int n = 0; n < 51 * 51; ++n)
+    grid.push_back(b.tileImages[static_cast<std::size_t>(n % kTileKinds)]);
+  b.kit->SetDrawTarget(b.mapImage);
+  for (auto _ : state)
+    b.kit->DrawImageGrid(0, 0, kTile, kTile, 51, grid, 0);
+  b.kit->SetDrawTarget(kBackBuffer);
+}
+void TilesGrid_memcpy(benchmark::State& state) {
+  CopyRows(state, kTile, kTile, 51 * 51);
+}
+void TilesGrid_sdl(benchmark::State& state) {
+  Bench& b = B();
+  for (auto _ : state)
+    for (int n = 0; n < 51 * 51; ++n) {
+      SDL_Rect at = {(n % 51) * kTile, n / 51 * kTile, kTile, kTile};
+      SDL_BlitSurface(b.sdlTiles[static_cast<std::size_t>(n % kTileKinds)], nullptr, b.map, &at);
+    }
+}
+
 // A 240 x 240 frame of the win sheet stretched to the whole screen, additive.
 void StretchAdditive_kit(benchmark::State& state) {
   Bench& b = B();
@@ -416,6 +439,7 @@ KIT_BENCH(OpaqueAlpha);
 KIT_BENCH(OpaqueLayer);
 KIT_BENCH(Additive);
 KIT_BENCH(Tiles);
+KIT_BENCH(TilesGrid);
 KIT_BENCH(StretchAdditive);
 KIT_BENCH(DimSprite);
 KIT_BENCH(TextCached);

@@ -105,19 +105,27 @@ bool HasAvx2() {
 }
 #endif
 
-// What memcpy does, for rows as short as a tile's: whole 32-byte blocks, then the last 32 bytes
-// again, overlapping (the same values written twice). Inlined into each caller, whose target
-// decides the moves the blocks take.
-[[gnu::always_inline]] inline void CopyShort(std::uint32_t* to, const std::uint32_t* from, int count) {
+// What memcpy does, for rows as short as a tile's, each pixel's alpha or'd with `alpha` (0 or
+// 0xFF000000): whole 32-byte blocks, then the last 32 bytes again, overlapping (the same values
+// written twice). Inlined into each caller, whose target decides the moves the blocks take.
+[[gnu::always_inline]] inline void CopyShort(std::uint32_t* to, const std::uint32_t* from, int count,
+                                             std::uint32_t alpha) {
   if (count < 8) {
     for (int i = 0; i < count; ++i)
-      to[i] = from[i];
+      to[i] = from[i] | alpha;
     return;
   }
+  using Block = std::uint32_t __attribute__((vector_size(32)));
+  auto copy = [to, from, alpha](int i) {
+    Block block;
+    __builtin_memcpy(&block, from + i, 32);
+    block |= alpha;
+    __builtin_memcpy(to + i, &block, 32);
+  };
   int i = 0;
   for (; i + 8 <= count; i += 8)
-    __builtin_memcpy(to + i, from + i, 32);
-  if (i < count) __builtin_memcpy(to + count - 8, from + count - 8, 32);
+    copy(i);
+  if (i < count) copy(count - 8);
 }
 
 [[gnu::always_inline]] inline void DrawRunRowsBody(std::span<PixelRun> runs) {
@@ -125,9 +133,9 @@ bool HasAvx2() {
     if (run.blend)
       BlendOver(run.to, run.from, run.width);
     else if (run.ignoreAlpha)
-      CopyOpaque(run.to, run.from, run.width);
+      CopyShort(run.to, run.from, run.width, 0xFF000000u);
     else
-      CopyShort(run.to, run.from, run.width);
+      CopyShort(run.to, run.from, run.width, 0);
     if (--run.rowsLeft == 0) continue;
     run.to += run.toStride;
     run.from += run.fromStride;
@@ -137,6 +145,10 @@ bool HasAvx2() {
 #if defined(TSUMIKI_X86)
 __attribute__((target("avx2"))) void DrawRunRowsAvx2(std::span<PixelRun> runs) {
   DrawRunRowsBody(runs);
+}
+
+__attribute__((target("avx2"))) void CopyOpaqueAvx2(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  CopyShort(dst, src, count, 0xFF000000u);
 }
 #endif
 
@@ -178,8 +190,13 @@ void Gather(std::uint32_t* out, const std::uint32_t* sourceRow, const int* colum
 }
 
 void CopyOpaque(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  for (int i = 0; i < count; ++i)
-    dst[i] = src[i] | 0xFF000000u;
+#if defined(TSUMIKI_X86)
+  if (HasAvx2()) {
+    CopyOpaqueAvx2(dst, src, count);
+    return;
+  }
+#endif
+  CopyShort(dst, src, count, 0xFF000000u);
 }
 
 void AddSaturated(std::uint32_t* dst, const std::uint32_t* src, int count) {
