@@ -232,31 +232,24 @@ struct Kit::Impl {
   int DrawGrid(int x, int y, int cellWidth, int cellHeight, int columns, std::span<const int> handles,
                bool transparent) {
     if (!started || columns <= 0) return -1;
+    Surface* to = Target();
     // Each cell's draw; one that would land beyond the range of a coordinate draws nothing anyway.
-    struct Cell {
-      ImageSlot* slot;
-      int image;
-      kit::DrawCall call;
-    };
-    std::vector<Cell> cells;
-    constexpr long long kFar = 1 << 30;
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-      // No handle at or below 0 is ever issued: most cells of a repaint are left as they are.
-      if (handles[i] <= 0) continue;
-      ImageSlot* known = Known(handles[i]);
-      if (!known) continue;
+    auto cellCall = [&](std::size_t i, const ImageSlot& slot) -> std::optional<kit::DrawCall> {
+      constexpr long long kFar = 1 << 30;
       long long cellX = x + static_cast<long long>(i % static_cast<std::size_t>(columns)) * cellWidth;
       long long cellY = y + static_cast<long long>(i / static_cast<std::size_t>(columns)) * cellHeight;
-      if (cellX < -kFar || cellX > kFar || cellY < -kFar || cellY > kFar) continue;
-      cells.push_back({known, handles[i],
-                       kit::DrawCall{0, 0, known->width, known->height, static_cast<int>(cellX),
-                                     static_cast<int>(cellY), known->width, known->height, transparent}});
-    }
-    Surface* to = Target();
+      if (cellX < -kFar || cellX > kFar || cellY < -kFar || cellY > kFar) return std::nullopt;
+      return kit::DrawCall{
+          0,          0,           slot.width, slot.height, static_cast<int>(cellX), static_cast<int>(cellY),
+          slot.width, slot.height, transparent};
+    };
     // The back buffer's pending clear is settled by the first draw into it.
     if (to == &backBuffer) {
-      for (const Cell& cell : cells)
-        Draw(cell.image, cell.call);
+      for (std::size_t i = 0; i < handles.size(); ++i) {
+        const ImageSlot* known = handles[i] > 0 ? Known(handles[i]) : nullptr;
+        if (!known) continue;
+        if (std::optional<kit::DrawCall> call = cellCall(i, *known)) Draw(handles[i], *call);
+      }
       return 0;
     }
     // Each picture asked of the cache once, and held until the grid is drawn. A grid has few
@@ -265,25 +258,28 @@ struct Kit::Impl {
     const ImageSlot* lastSlot = nullptr;
     Surface* lastSurface = nullptr;
     std::vector<kit::PlacedDraw> draws;
-    draws.reserve(cells.size());
-    for (const Cell& cell : cells) {
-      if (cell.slot != lastSlot) {
-        auto [at, added] = held.try_emplace(cell.slot);
+    draws.reserve(handles.size());
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      // No handle at or below 0 is ever issued: most cells of a repaint are left as they are.
+      const ImageSlot* known = handles[i] > 0 ? Known(handles[i]) : nullptr;
+      if (!known) continue;
+      if (known != lastSlot) {
+        auto [at, added] = held.try_emplace(known);
         if (added) {
-          ImageSlot* slot = Slot(cell.image, cell.slot->height, !transparent);
+          ImageSlot* slot = Slot(handles[i], known->height, !transparent);
           if (slot) {
             at->second = slot->surface;
             LetGo(*slot);
           }
         }
-        lastSlot = cell.slot;
+        lastSlot = known;
         lastSurface = at->second.get();
       }
       // A picture drawn into itself would read what it is writing.
       if (!lastSurface || lastSurface == to) continue;
-      draws.push_back(
-          {kit::SourceRect{lastSurface, cell.slot->x, cell.slot->y, cell.slot->width, cell.slot->height},
-           cell.call});
+      if (std::optional<kit::DrawCall> call = cellCall(i, *known))
+        draws.push_back(
+            {kit::SourceRect{lastSurface, known->x, known->y, known->width, known->height}, *call});
     }
     if (renderer.DrawInRows(*to, draws, state)) return 0;
     for (const kit::PlacedDraw& draw : draws)

@@ -339,8 +339,10 @@ bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, co
   std::vector<std::size_t> byTop(plans.size());
   for (std::size_t i = 0; i < plans.size(); ++i)
     byTop[i] = i;
-  std::stable_sort(byTop.begin(), byTop.end(),
-                   [&plans](std::size_t a, std::size_t b) { return plans[a].y0 < plans[b].y0; });
+  // A grid comes row after row already.
+  auto startsAbove = [&plans](std::size_t a, std::size_t b) { return plans[a].y0 < plans[b].y0; };
+  if (!std::is_sorted(byTop.begin(), byTop.end(), startsAbove))
+    std::stable_sort(byTop.begin(), byTop.end(), startsAbove);
   std::vector<PixelRun> active;
   std::vector<std::size_t> order;
   std::size_t next = 0;
