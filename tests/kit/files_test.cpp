@@ -89,6 +89,53 @@ TEST_F(FilesTest, ResolvesGameNames) {
   }
 }
 
+// Faults caught: opening as written a name that the resolution finds elsewhere or refuses
+// (climbing out, absolute), and a path other than the resolution's for the same file (the picture
+// cache would hold one file under two keys).
+TEST_F(FilesTest, OpeningAsWrittenAgreesWithTheResolution) {
+  const std::string absolute = (root / "data" / "city1.txt").string();
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* relative;  // nullptr: not opened as written, left to the resolution
+  } const cases[] = {
+      {"as written", "data\\city1.txt", "data/city1.txt"},
+      {"forward slashes", "data/city1.txt", "data/city1.txt"},
+      {"doubled separators", "data\\\\city1.txt", "data/city1.txt"},
+      {"a dot component", ".\\data\\.\\city1.txt", "data/city1.txt"},
+      {"a UTF-8 name on the disk", "data\\battledata\\戦闘3.txt", "data/battledata/戦闘3.txt"},
+      {"another letter case", "DATA\\City1.TXT", nullptr},
+      {"upper case on the disk", "pict\\tile.jpg", nullptr},
+      {"a Shift-JIS name on the disk", "data\\battledata\\戦闘4.txt", nullptr},
+      {"missing", "data\\city9.txt", nullptr},
+      {"climbing out and back in", "data\\..\\data\\city1.txt", nullptr},
+      {"absolute", absolute.c_str(), nullptr},
+      {"empty", "", nullptr},
+  };
+  GameRoot opened(root);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string relative = "unchanged";
+    int fd = OpenAsWritten(opened, c.name, O_RDONLY, relative);
+    if (!c.relative) {
+      EXPECT_LT(fd, 0);
+      EXPECT_EQ(relative, "unchanged");
+      continue;
+    }
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(relative, c.relative);
+    ResolvedName resolved = ResolveGameName(opened, c.name);
+    EXPECT_EQ(resolved.status, FileStatus::Ok);
+    EXPECT_EQ(resolved.relative, relative);
+    struct stat byName {};
+    struct stat byFd {};
+    ASSERT_EQ(::stat((root / relative).c_str(), &byName), 0);
+    ASSERT_EQ(::fstat(fd, &byFd), 0);
+    EXPECT_EQ(byName.st_ino, byFd.st_ino);
+    ::close(fd);
+  }
+}
+
 TEST_F(FilesTest, AbsoluteNameIsRefusedEvenInsideTheFolder) {
   EXPECT_FALSE(ResolveGamePath(root, (root / "data" / "city1.txt").string()).has_value());
   EXPECT_EQ(ReadGameFile(root, (root / "data" / "city1.txt").string()).status, FileStatus::Refused);
