@@ -60,7 +60,7 @@ namespace {
 // 640 x 480 alpha off-screen image of partial alpha from 1.8 to 1.3 ms (bench/kit.cpp, OpaqueLayer).
 constexpr std::array<std::uint64_t, 256> kReciprocal = [] {
   std::array<std::uint64_t, 256> table{};
-  for (std::uint64_t a = 1; a < 256; ++a)
+  for (std::size_t a = 1; a < table.size(); ++a)
     table[a] = ((std::uint64_t{1} << 32) + a - 1) / a;
   return table;
 }();

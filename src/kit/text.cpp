@@ -7,11 +7,13 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <string>
@@ -219,10 +221,12 @@ std::shared_ptr<const std::string> FontBytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
   std::streamoff size = in.tellg();
-  if (size < 0) return nullptr;
+  // A size the string cannot hold (a 32-bit build) is no font to read.
+  if (size < 0 || static_cast<std::uintmax_t>(size) >= std::numeric_limits<std::size_t>::max() / 2)
+    return nullptr;
   std::string read(static_cast<std::size_t>(size), '\0');
   in.seekg(0);
-  if (!in.read(read.data(), size)) return nullptr;
+  if (!in.read(read.data(), static_cast<std::streamsize>(read.size()))) return nullptr;
   auto bytes = std::make_shared<const std::string>(std::move(read));
   loaded[file] = bytes;
   return bytes;
