@@ -6,14 +6,16 @@
 //     scripts;
 //   - the peak memory of a journey (the elder's talk, then battle 9) in a process of its own,
 //     headless and, with a display, in a window;
-//   - with a display: PresentFrame in a window, the kit's wait for 60 Hz left out; and the
+//   - with a display: PresentFrame in a window, the kit's wait for 60 Hz left out; the
 //     present and frame times of a journey in a window with the process on two cores, with and
-//     without both cores kept busy by other threads.
+//     without both cores kept busy by other threads; and the process's CPU share and the lateness
+//     of each frame's start against the 60 Hz schedule while the field idles in a window.
 // Counters: us (the median, or the row's own statistic), share_% of a 60 Hz frame of 16.7 ms, and
 // x_memcpy, that figure as a multiple of memcpy_us. Pin it to one core (taskset -c N) but for the
 // two-core rows, which pin themselves to the first two cores they are allowed and skip on one.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -494,6 +497,117 @@ void WindowFramesOnTwoCores(benchmark::State& state) {
       std::count_if(whole.begin(), whole.end(), [](double t) { return t > kFrameMicroseconds; }));
 }
 BENCHMARK(WindowFramesOnTwoCores)
+    ->ArgName("busyCores")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Processes that keep cores busy, one a core, at the game's own priority: other programs on a
+// loaded machine, whose time the game's own CPU figures leave out.
+class BusyProcesses {
+ public:
+  explicit BusyProcesses(const std::vector<int>& cores) {
+    for (int core : cores) {
+      pid_t child = ::fork();
+      if (child == 0) {
+        PinTo({core});
+        for (;;)
+          benchmark::DoNotOptimize(core);
+      }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  ~BusyProcesses() {
+    for (pid_t child : children_) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+  }
+  BusyProcesses(const BusyProcesses&) = delete;
+  BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// The clock the kit's frame schedule counts on: SDL's performance counter, CLOCK_MONOTONIC_RAW on
+// Linux. The steady clock may run faster or slower than it by NTP's adjustment, which over 600
+// frames would pass for drift.
+double ScheduleClockMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+double ProcessCpuMicroseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto micro = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+  };
+  return micro(usage.ru_utime) + micro(usage.ru_stime);
+}
+
+// 600 frames of the field in a window, nobody at the keys, the kit's 60 Hz pacing included, after
+// a second for the start-up pictures' decoding to end. Counters: cpu_%, the process's CPU time (every
+// thread of it) as a share of one core over those frames; late_us, late_p99_us and late_max_us,
+// how late each frame started against a fixed schedule of 1000/60 ms steps laid through the
+// earliest of them (a frame never starts early, a drift grows, a schedule begun anew after a stall
+// shows as a step); wall_ms, the 600 frames' time. With the argument 0 the process runs on the
+// cores it was given (taskset -c N for one); with 2 it pins itself to the first two it may use and
+// two other processes keep both busy.
+void WindowIdleField(benchmark::State& state) {
+  if (!HasDisplay()) {
+    state.SkipWithError("no display (run it under xvfb-run)");
+    return;
+  }
+  std::vector<int> cores = TwoAllowedCores();
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  bool busy = state.range(0) > 0;
+  if (busy && (cores.size() < 2 || sched_getaffinity(0, sizeof before, &before) != 0 || !PinTo(cores))) {
+    state.SkipWithError("the process may not run on two cores of its choosing");
+    return;
+  }
+  constexpr std::size_t kSettle = 60, kFrames = 600;
+  std::vector<double> starts;
+  double cpu = 0, wall = 0;
+  bool ran = false;
+  for (auto _ : state) {
+    Script none;
+    SampleGame sample(&none, true);
+    if (!sample.Start() || !sample.RunFrames(kSettle)) break;
+    std::unique_ptr<BusyProcesses> others;
+    if (busy) others = std::make_unique<BusyProcesses>(cores);
+    double cpuBefore = ProcessCpuMicroseconds();
+    double wallBefore = ScheduleClockMicroseconds();
+    for (std::size_t f = 0; f < kFrames; ++f) {
+      starts.push_back(ScheduleClockMicroseconds());
+      if (RunFrame(*sample.game).Quits()) break;
+    }
+    cpu = ProcessCpuMicroseconds() - cpuBefore;
+    wall = ScheduleClockMicroseconds() - wallBefore;
+    ran = starts.size() == kFrames && sample.game->gameState == GameState::Field;
+  }
+  if (busy) sched_setaffinity(0, sizeof before, &before);
+  if (!ran) {
+    state.SkipWithError("the field did not run its frames");
+    return;
+  }
+  std::vector<double> late(starts.size());
+  double origin = starts[0];
+  for (std::size_t f = 0; f < starts.size(); ++f)
+    origin = std::min(origin, starts[f] - static_cast<double>(f) * kFrameMicroseconds);
+  for (std::size_t f = 0; f < starts.size(); ++f)
+    late[f] = starts[f] - static_cast<double>(f) * kFrameMicroseconds - origin;
+  state.counters["cpu_%"] = wall > 0 ? 100.0 * cpu / wall : 0;
+  state.counters["late_us"] = Percentile(late, 0.5);
+  state.counters["late_p99_us"] = Percentile(late, 0.99);
+  state.counters["late_max_us"] = Percentile(late, 1.0);
+  state.counters["wall_ms"] = wall / 1000.0;
+}
+BENCHMARK(WindowIdleField)
     ->ArgName("busyCores")
     ->Arg(0)
     ->Arg(2)
