@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/frame_schedule.h"
 #include "kit/keyboard_map.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
@@ -32,7 +34,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kFramesPerSecond = 60;
 // Vsync is believed only after this many presents have come no faster than 60 a second.
 constexpr int kVsyncProbeFrames = 30;
 constexpr double kFastestTrustedFrameMs = 15.0;
@@ -85,8 +86,7 @@ struct Window::Impl {
   bool vsync = false;
   int probed = 0;
   std::uint64_t probeStart = 0;
-  std::uint64_t paceBase = 0;
-  std::uint64_t paceFrames = 0;
+  FrameSchedule schedule;  // in performance-counter ticks
   std::int64_t lastPaceMicroseconds = 0;
 
   // The hand-over. A frame is copied into `filling` by the game thread, traded for `pending` under
@@ -247,39 +247,40 @@ struct Window::Impl {
         if (averageMs < kFastestTrustedFrameMs) {
           vsync = false;
           Post([this] { SDL_RenderSetVSync(renderer, 0); });
-          paceBase = now;
-          paceFrames = 0;
+          schedule.Restart(now);
         }
       }
       return 0;
     }
-    if (paceBase == 0) {
-      paceBase = now;
-      paceFrames = 0;
-      return 0;
-    }
-    ++paceFrames;
-    std::uint64_t deadline = paceBase + paceFrames * frequency / kFramesPerSecond;
-    if (now > deadline + 2 * frequency / kFramesPerSecond) {
-      // Far behind (a stall, a dragged window): start counting again rather than rush to catch up.
-      paceBase = now;
-      paceFrames = 0;
-      return 0;
-    }
-    return deadline;
+    return schedule.Next(now, frequency);
   }
 
+  // Sleeps until the performance counter reaches `deadline`, to the deadline itself rather than
+  // for a length, and never spins: the kernel wakes the thread about 0.1 ms late (0.25 ms in a
+  // hundred on an idle core: its 50 us timer slack and the core's way out of idle), which no frame
+  // at 60 Hz shows, while spinning the last 1.5 ms away took most of the process's CPU time.
+  // The counter (CLOCK_MONOTONIC_RAW on Linux) is not a clock that clock_nanosleep sleeps on, so
+  // the deadline is carried onto CLOCK_MONOTONIC from two readings taken together; the two run
+  // apart by NTP's adjustment (at most 0.05 %, 8 us a frame), and a wake-up that short of the
+  // deadline sleeps again for the rest.
   static void WaitUntil(std::uint64_t deadline) {
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return;
-    std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    std::uint64_t spinFrom = frequency * 3 / 2000;  // the last 1.5 ms are spun for accuracy
-    if (deadline - now > spinFrom) {
-      auto sleepNs = static_cast<long long>((deadline - now - spinFrom) * 1000000000ULL / frequency);
-      std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
+#ifndef __EMSCRIPTEN__
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    for (;;) {
+      std::uint64_t now = SDL_GetPerformanceCounter();
+      if (now >= deadline) return;
+      timespec monotonic{};
+      clock_gettime(CLOCK_MONOTONIC, &monotonic);
+      timespec until = MonotonicDeadline(monotonic, deadline - now, frequency);
+      int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+      if (result != 0 && result != EINTR)  // no absolute sleep here: a sleep for the rest
+        std::this_thread::sleep_for(std::chrono::nanoseconds(until.tv_nsec - monotonic.tv_nsec) +
+                                    std::chrono::seconds(until.tv_sec - monotonic.tv_sec));
     }
-    while (SDL_GetPerformanceCounter() < deadline)
-      std::this_thread::yield();
+#else
+    // In a web page the browser paces the frames: there is never a deadline.
+    (void)deadline;
+#endif
   }
 
   // On the window thread: the frame last handed over, as a PNG.
