@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include TSUMIKI_CP932_TABLE
+
+#include "kit/utf8.h"
 #else
 #include <iconv.h>
 #endif
@@ -15,19 +17,6 @@ namespace tsumiki {
 namespace {
 
 #ifdef TSUMIKI_CP932_TABLE
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The next code point of strict UTF-8 (no overlong forms, no surrogates), or nothing.
 std::optional<char32_t> NextUtf8(std::string_view in, std::size_t& at) {
