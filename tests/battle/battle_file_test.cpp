@@ -10,6 +10,7 @@
 #include "kit/sjis.h"
 #include "party/character.h"
 #include "records/game.h"
+#include "support/sjis_text.h"
 #include "support/test_game.h"
 
 namespace tsumiki {
@@ -43,11 +44,7 @@ std::string HeightRow(const Game& game, int row) {
   return out;
 }
 
-std::string Sjis(std::string_view utf8) {
-  std::optional<std::string> bytes = EncodeSjis(utf8);
-  if (!bytes) ADD_FAILURE() << "no Shift-JIS form: " << utf8;
-  return bytes.value_or("");
-}
+using testing::Sjis;
 
 std::string EnemyGroup(const char* name, int vitality, const char* skills) {
   return std::string("orc ") + name + " 1 2 3 " + std::to_string(vitality) + " 5 6 7 40 9 " + skills + "\n";

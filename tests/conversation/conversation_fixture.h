@@ -15,15 +15,10 @@
 #include "kit/keys.h"
 #include "kit/sjis.h"
 #include "records/game.h"
+#include "support/sjis_text.h"
 #include "support/test_game.h"
 
 namespace tsumiki::testing {
-
-inline std::string Sjis(std::string_view utf8) {
-  std::optional<std::string> bytes = EncodeSjis(utf8);
-  if (!bytes) ADD_FAILURE() << "no Shift-JIS form: " << utf8;
-  return bytes.value_or(std::string());
-}
 
 class ConversationTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "common/diagnostics.h"
 #include "field/field_fixture.h"
 #include "kit/sjis.h"
+#include "support/sjis_text.h"
 
 namespace tsumiki::testing {
 namespace {
@@ -25,10 +26,6 @@ std::vector<std::string> ScenarioPaths(const Game& game) {
   for (const Walker& walker : game.city.people)
     paths.push_back(walker.scenarioPath);
   return paths;
-}
-
-std::string Sjis(std::string_view utf8) {
-  return EncodeSjis(utf8).value();
 }
 
 TEST(CityFileNames, AreThreeDigitTilesAndDecimalCities) {

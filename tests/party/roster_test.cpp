@@ -9,16 +9,13 @@
 #include "party/character.h"
 #include "party/roster.h"
 #include "records/game.h"
+#include "support/sjis_text.h"
 #include "support/test_game.h"
 
 namespace tsumiki {
 namespace {
 
-std::string Sjis(std::string_view utf8) {
-  std::optional<std::string> bytes = EncodeSjis(utf8);
-  if (!bytes) ADD_FAILURE() << "no Shift-JIS form: " << utf8;
-  return bytes.value_or("");
-}
+using testing::Sjis;
 
 bool WarnedAbout(const Game& game, std::string_view file) {
   const std::vector<Diagnostic>& all = game.warnings.All();

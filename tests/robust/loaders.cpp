@@ -13,15 +13,10 @@
 #include "party/roster.h"
 #include "party/skills.h"
 #include "progress/stage_progress.h"
+#include "support/sjis_text.h"
 
 namespace tsumiki::testing {
 namespace {
-
-std::string Sjis(std::string_view utf8) {
-  std::optional<std::string> bytes = EncodeSjis(utf8);
-  if (!bytes) ADD_FAILURE() << "no Shift-JIS form: " << utf8;
-  return bytes.value_or(std::string());
-}
 
 template <typename Range>
 std::string Numbers(const Range& values) {
