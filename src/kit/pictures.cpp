@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -124,7 +126,8 @@ std::shared_ptr<Surface> DecodePng(std::string_view bytes, const PictureHeader& 
 
 // A JPEG through SDL_image, told the format so that it tries no other reader on the bytes (its JPEG
 // reader keeps quiet on bad data).
-std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader& header, std::string& error) {
+std::shared_ptr<Surface> DecodeJpegThroughSdl(std::string_view bytes, const PictureHeader& header,
+                                              std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
     error = SDL_GetError();
@@ -173,6 +176,88 @@ std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader&
   return surface;
 }
 
+// libjpeg reports a fatal error by a long jump back to the decode; its warnings (data cut short or
+// corrupt, which it makes up for) are kept quiet, as SDL_image keeps them.
+struct JpegFailure {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
+}
+
+void OnJpegOutput(j_common_ptr) {}
+
+enum class JpegRead { Done, Failed, NotColour };
+
+// Decodes a three-component JPEG (YCbCr or RGB) into `surface`, made beforehand at the header's
+// size, with libjpeg asked for RGB rows as SDL_image asks it: the same pixels, without SDL's
+// surface and conversion around each small tile. Nothing with a destructor lives between the
+// setjmp and a long jump back to it.
+JpegRead ReadColourJpeg(std::string_view bytes, Surface& surface, std::vector<unsigned char>& row,
+                        std::string& error) {
+  jpeg_decompress_struct info{};
+  JpegFailure failure{};
+  info.err = jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = OnJpegError;
+  failure.manager.output_message = OnJpegOutput;
+  if (setjmp(failure.jump)) {
+    char message[JMSG_LENGTH_MAX] = {};
+    (*info.err->format_message)(reinterpret_cast<j_common_ptr>(&info), message);
+    jpeg_destroy_decompress(&info);
+    error = std::string("cannot be decoded: ") + message;
+    return JpegRead::Failed;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.num_components != 3) {
+    jpeg_destroy_decompress(&info);
+    return JpegRead::NotColour;
+  }
+  if (info.image_width != static_cast<JDIMENSION>(surface.width) ||
+      info.image_height != static_cast<JDIMENSION>(surface.height)) {
+    jpeg_destroy_decompress(&info);
+    error = "cannot be decoded: its size is not the one its header gives";
+    return JpegRead::Failed;
+  }
+  info.out_color_space = JCS_RGB;
+  info.quantize_colors = FALSE;
+  jpeg_start_decompress(&info);
+  auto width = static_cast<std::size_t>(surface.width);
+  while (info.output_scanline < info.output_height) {
+    std::uint32_t* out = surface.pixels.data() + static_cast<std::size_t>(info.output_scanline) * width;
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_read_scanlines(&info, rows, 1);
+    // Opaque: a JPEG has no alpha.
+    const unsigned char* rgb = row.data();
+    for (std::size_t x = 0; x < width; ++x, rgb += 3)
+      out[x] = 0xFF000000u | (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return JpegRead::Done;
+}
+
+// A colour JPEG through libjpeg itself; any other kind (grey, CMYK) through SDL_image.
+std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader& header, std::string& error) {
+  // Every row is written by the decode.
+  auto surface = std::make_shared<Surface>(static_cast<int>(header.width), static_cast<int>(header.height),
+                                           true, Unfilled{});
+  std::vector<unsigned char> row(static_cast<std::size_t>(header.width) * 3);
+  switch (ReadColourJpeg(bytes, *surface, row, error)) {
+    case JpegRead::Done:
+      return surface;
+    case JpegRead::Failed:
+      return nullptr;
+    case JpegRead::NotColour:
+      break;
+  }
+  return DecodeJpegThroughSdl(bytes, header, error);
+}
+
 // Premultiplies a row of decoded pixels in place, while it is still in the cache, and says what
 // it found: a pixel not opaque, and a colour that premultiplying changed (which an opaque draw
 // must not show changed). A wholly clear pixel is the common case of an effect sheet.
@@ -200,6 +285,11 @@ std::shared_ptr<Surface> DecodeWhole(std::string_view bytes, const PictureHeader
                                                                          : DecodeJpeg(bytes, header, error);
   colorsChanged = false;
   if (!surface) return nullptr;
+  // A JPEG's pixels are all opaque: nothing to look for.
+  if (header.format != PictureFormat::Png) {
+    surface->alpha = false;
+    return surface;
+  }
   bool anyTransparent = false;
   for (std::uint32_t p : surface->pixels) {
     if ((p >> 24) == 0xFF) continue;
