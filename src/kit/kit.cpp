@@ -410,6 +410,8 @@ int Kit::PresentFrame() {
   // The frame's pictures are let go: the cache may now release those not drawn lately.
   for (auto& [handle, slot] : d.images)
     if (slot.pending) slot.surface.reset();
+  // This frame's share of the decodes spread over frames, within the frame it is part of.
+  d.pictures->DecodeDue();
   if (d.window) {
     // Tab as the keyboard holds it, in a replay too: a viewer may hurry a replay along.
     if (d.fastForward.Shows(d.window->IsKeyDown(kit::kFastForwardKey))) {
@@ -533,6 +535,16 @@ int Kit::DecodeImageNow(int image, int rows, int transparent) {
   if (!slot || !slot->pending) return -1;
   int needed = slot->y + std::clamp(rows, 1, slot->height);
   return d.pictures->DecodeNow(*slot->pending, needed, transparent == 0) ? 0 : -1;
+}
+
+int Kit::DecodeImageWithin(int image, int rows, int transparent, int frames) {
+  Impl& d = *impl_;
+  if (!d.started) return -1;
+  ImageSlot* slot = d.Known(image);
+  if (!slot || !slot->pending) return -1;
+  int needed = slot->y + std::clamp(rows, 1, slot->height);
+  d.pictures->DecodeWithin(*slot->pending, needed, transparent == 0, frames);
+  return 0;
 }
 
 int Kit::DecodedImageRows(int image) const {

@@ -119,6 +119,15 @@ class Kit {
   // decode of it under way is taken over. A failed decode is warned of at the first draw, as
   // without this call. -1 when the handle is no loaded picture or its decode fails.
   int DecodeImageNow(int image, int rows, int transparent);
+  // Decodes the top `rows` rows of a loaded picture over the `frames` presented frames after this
+  // one (which draws what it needs first), for a draw that comes no sooner (a result banner's
+  // sheet, from the start of a battle): on the workers when decoding ahead, first of what they
+  // have to do; and at each of those frames' PresentFrame, on the game thread, whatever they have
+  // not done of an even share of the rows that were missing. The draw then finds them ready, and
+  // no frame spends long on them. Without workers the same rows are decoded in the same frames
+  // every run; over no frames, they are decoded now. A failed decode is warned of at the first
+  // draw. -1 when the handle is no loaded picture.
+  int DecodeImageWithin(int image, int rows, int transparent, int frames);
   int ReleaseImage(int image, int flag);
   int CreateSubImage(int x, int y, int width, int height, int sourceImage);
   bool ImageSize(int image, int& width, int& height) const;

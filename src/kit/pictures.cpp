@@ -316,9 +316,24 @@ std::shared_ptr<Surface> DecodeWhole(std::string_view bytes, const PictureHeader
 }
 
 // Sheets at least this many rows tall are decoded a band of rows at a time: a draw of one frame
-// of a tall strip of frames waits only for the rows down to that frame.
+// of a tall strip of frames waits only for the rows down to that frame. So is a sheet of at least
+// this many pixels whose frames lie side by side (a row then crosses every frame): its decode can
+// be spread over frames, and handed from a worker to the game thread, a band at a time.
 constexpr int kBandedRows = 2 * 480;
-constexpr int kBandRows = 32;
+constexpr std::uint64_t kBandedPixels = std::uint64_t{640} * kBandedRows;
+// A band is about this many pixels (32 rows of a 640-wide sheet): what a worker decodes between
+// two looks at whether the game thread waits for the picture.
+constexpr std::uint64_t kBandPixels = std::uint64_t{640} * 32;
+
+bool Banded(const PictureHeader& header) {
+  return header.format == PictureFormat::Png &&
+         (static_cast<int>(header.height) >= kBandedRows ||
+          std::uint64_t{header.width} * header.height >= kBandedPixels);
+}
+
+int BandRows(const PictureHeader& header) {
+  return static_cast<int>(std::max<std::uint64_t>(1, kBandPixels / std::max<std::uint32_t>(header.width, 1)));
+}
 
 std::uint32_t BigEndian32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -401,11 +416,11 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-// One picture's decode, resumable: rows [0, Rows()) of Surface() are final. A tall PNG of 8-bit
-// RGB or RGBA rows, not interlaced and without a gamma of its own, is read through libpng's row
-// reader a band at a time (such a file gives the same pixels there as through the whole-picture
-// reader, whose colour handling only differs for other kinds); every other picture is decoded
-// whole by the first call.
+// One picture's decode, resumable: rows [0, Rows()) of Surface() are final. A tall or large PNG
+// of 8-bit RGB or RGBA rows, not interlaced and without a gamma of its own, is read through
+// libpng's row reader a band at a time (such a file gives the same pixels there as through the
+// whole-picture reader, whose colour handling only differs for other kinds); every other picture
+// is decoded whole by the first call.
 class PictureDecoder {
  public:
   PictureDecoder(std::string fileBytes, const PictureHeader& header, bool keepStraight)
@@ -451,7 +466,7 @@ class PictureDecoder {
  private:
   // Sets up the row reader; false (error empty) when the picture is decoded whole instead.
   bool OpenBanded() {
-    if (header_.format != PictureFormat::Png || static_cast<int>(header_.height) < kBandedRows) return false;
+    if (!Banded(header_)) return false;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, OnPngError, OnPngWarning);
     if (!png_) return false;
     info_ = png_create_info_struct(png_);
@@ -636,7 +651,7 @@ void PictureCache::Decode(Picture& picture, int until, bool worker, std::unique_
   }
   PictureDecoder& decoder = *picture.decoder;
   for (;;) {
-    int target = worker ? std::min(until, picture.rowsDone + kBandRows) : until;
+    int target = worker ? std::min(until, picture.rowsDone + BandRows(picture.header)) : until;
     lock.unlock();
     decoder.Decode(target);
     lock.lock();
@@ -848,10 +863,59 @@ std::shared_ptr<Surface> PictureCache::DecodeRows(Picture& picture, int rows, bo
   return surface;
 }
 
+void PictureCache::DecodeWithin(Picture& picture, int rows, bool opaque, int frames) {
+  std::erase_if(plans_, [&picture](const Plan& plan) { return plan.picture.get() == &picture; });
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (frames <= 0) {
+    DecodeRows(picture, rows, opaque, lock);
+    return;
+  }
+  if (picture.state == DecodeState::Ready) return;
+  std::shared_ptr<Picture> shared = byFile_.at(picture.relative);
+  rows = std::clamp(rows, 1, static_cast<int>(picture.header.height));
+  int from = picture.surface ? std::min(picture.rowsDone, rows) : 0;
+  plans_.push_back(Plan{shared, from, rows, opaque, frames});
+  if (decodeAhead_ && !workers_.empty() && picture.state == DecodeState::Queued) {
+    std::erase_if(queue_,
+                  [&picture](const std::shared_ptr<Picture>& queued) { return queued.get() == &picture; });
+    queue_.push_front(std::move(shared));
+    lock.unlock();
+    wake_.notify_one();
+  }
+}
+
+void PictureCache::DecodeDue() {
+  for (std::size_t i = 0; i < plans_.size();) {
+    Plan& plan = plans_[i];
+    plan.calls += 1;
+    // The frame that made the plan is left alone: it draws what it needs first.
+    if (plan.calls == 0) {
+      ++i;
+      continue;
+    }
+    // An even share of the rows missing at the start a call, rounded up: every row after the last.
+    std::int64_t missing = plan.rows - plan.from;
+    int due = plan.from + static_cast<int>((missing * plan.calls + plan.frames - 1) / plan.frames);
+    Picture& picture = *plan.picture;
+    std::unique_lock<std::mutex> lock(mutex_);
+    bool behind = picture.state != DecodeState::Ready && (!picture.surface || picture.rowsDone < due);
+    if (behind) DecodeRows(picture, due, plan.opaque, lock);
+    bool over = picture.state == DecodeState::Ready || (picture.surface && picture.rowsDone >= plan.rows) ||
+                plan.calls >= plan.frames;
+    lock.unlock();
+    if (over) {
+      plans_.erase(plans_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
 bool PictureCache::Forget(std::string_view gameName) {
   auto known = byName_.find(std::string(gameName));
   if (known == byName_.end() || !known->second) return false;
   Picture& picture = *known->second;
+  std::erase_if(plans_, [&picture](const Plan& plan) { return plan.picture.get() == &picture; });
   std::unique_lock<std::mutex> lock(mutex_);
   // A worker decoding it is let finish first: its decoder is in use until then.
   picture.wanted = true;

@@ -62,6 +62,18 @@ class PictureCache {
   // ready. It counts as a draw for the budget; a failed decode is warned of at the first draw
   // only. False when the decode failed.
   bool DecodeNow(Picture& picture, int rows, bool opaque);
+  // The first `rows` rows decoded over `frames` calls of DecodeDue (one at each frame's end), for a
+  // draw that comes no sooner; the call that ends the frame that asks is not one of them, that
+  // frame drawing what it needs first. When the cache decodes ahead a worker starts on them at once,
+  // before what is queued; each DecodeDue decodes on the caller's thread whatever is missing of
+  // an even share of the rows that were missing at the start, so that every row is there after
+  // the last call and no frame spends long on them. What is due goes by calls, never by time: a
+  // cache without workers decodes the same rows in the same frames every run. Counts as a draw for
+  // the budget whenever it decodes; a failed decode is warned of at the first draw only. A new
+  // plan for a picture replaces the one before; one over no frames decodes now.
+  void DecodeWithin(Picture& picture, int rows, bool opaque, int frames);
+  // One frame of the plans of DecodeWithin.
+  void DecodeDue();
   // Lets go of the pixels of a picture loaded by this name, and of its decode under way, until it
   // is next drawn; false when the name was never loaded or did not load.
   bool Forget(std::string_view gameName);
@@ -85,11 +97,22 @@ class PictureCache {
   void Release(Picture& picture);
   void Trim(const Picture& keep, std::size_t room);
 
+  // A decode spread over frames (DecodeWithin).
+  struct Plan {
+    std::shared_ptr<Picture> picture;
+    int from = 0;  // rows decoded when it was made
+    int rows = 0;
+    bool opaque = false;
+    int frames = 0;  // the calls of DecodeDue it is spread over
+    int calls = -1;  // made so far, the one that ends the frame that made it not counted
+  };
+
   const GameRoot& root_;
   bool decodeAhead_ = false;
   std::size_t budgetBytes_;
   std::unordered_map<std::string, std::shared_ptr<Picture>> byName_;  // game thread only
   std::uint64_t useClock_ = 0;                                        // game thread only
+  std::vector<Plan> plans_;                                           // game thread only
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable decoded_;

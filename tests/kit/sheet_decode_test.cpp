@@ -1,5 +1,6 @@
-// Tall sheets decoded a band of rows at a time: a draw waits only for the rows it reads, and what
-// it shows is exactly what the whole picture decoded at once would show.
+// Tall and wide sheets decoded a band of rows at a time: a draw waits only for the rows it reads,
+// what it shows is exactly what the whole picture decoded at once would show, and a decode can be
+// spread over frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,30 +304,167 @@ TEST_F(SheetDecodeTest, RowsDecodedNowForAnOpaqueDrawKeepTheirStraightColours) {
   }
 }
 
+// A sheet whose frames lie side by side, large enough that a row of it takes a while: it is decoded
+// a band of rows at a time too, and those rows are the file's colours premultiplied.
+TEST_F(SheetDecodeTest, AWideSheetDecodesOnlyTheRowsAskedForAsTheFileGivesThem) {
+  constexpr int kWide = 1440, kHigh = 480;  // six 240 x 240 frames side by side, two rows of them
+  WritePattern(folder, "pict\\wide.png", kWide, kHigh, SheetColor);
+  GameRoot root(folder.Path());
+  kit::PictureCache cache(root, false);
+  cache.Stop();
+  std::shared_ptr<kit::Picture> picture = cache.Find("pict\\wide.png");
+  ASSERT_TRUE(picture);
+  for (int rows : {3, 40, kHigh}) {
+    SCOPED_TRACE(rows);
+    ASSERT_TRUE(cache.DecodeNow(*picture, rows, false));
+    EXPECT_GE(cache.RowsDecoded(*picture), rows);
+    EXPECT_LT(cache.RowsDecoded(*picture), rows + 16) << "decoded far past the rows asked for";
+  }
+  std::shared_ptr<kit::Surface> surface = cache.Acquire(*picture, kHigh, false);
+  ASSERT_TRUE(surface);
+  int wrong = 0;
+  for (int y = 0; y < kHigh; ++y)
+    for (int x = 0; x < kWide; ++x) {
+      std::uint32_t file = SheetColor(x, y);
+      std::uint32_t expected = (file >> 24) == 0xFF ? file : (file >> 24) == 0 ? 0u : kit::Premultiply(file);
+      wrong += surface->pixels[static_cast<std::size_t>(y) * kWide + static_cast<std::size_t>(x)] != expected;
+    }
+  EXPECT_EQ(wrong, 0) << "pixels that are not the file's colours premultiplied";
+}
+
+// A decode spread over frames: without workers, the present of the frame that asks decodes
+// nothing, each present after it an even share of the rows (rounded up), and the rows are all
+// there after the last; the draw then finds them and shows what it would have shown anyway. A
+// picture read whole in one go is all there after the first share, and a spread over no frames
+// decodes at once.
+TEST_F(SheetDecodeTest, ADecodeSpreadOverFramesDecodesAnEvenShareAtEachPresent) {
+  constexpr int kWide = 2880, kHigh = 240;  // twelve 240 x 240 frames side by side
+  constexpr const char* kWideName = "pict\\wide.png";
+  constexpr const char* kTallName = "pict\\sheet.png";
+  constexpr const char* kSmallName = "pict\\small.png";
+  WritePattern(folder, kWideName, kWide, kHigh, SheetColor);
+  WritePattern(folder, kSmallName, 40, 30, SheetColor);
+  struct Case {
+    const char* what;
+    const char* name;
+    int rows;
+    int transparent;
+    int frames;
+    int decodedFirst;          // rows decoded now before the spread
+    std::vector<int> decoded;  // rows held after each present, the first before any
+  } const cases[] = {
+      {"a wide sheet over four frames", kWideName, kAllImageRows, 1, 4, 0, {0, 0, 60, 120, 180, 240, 240}},
+      {"the top frame of a tall sheet, opaque", kTallName, kFrameRows, 0, 3, 0, {0, 0, 160, 320, 480, 480}},
+      {"shares rounded up", kTallName, 100, 1, 3, 0, {0, 0, 34, 67, 100, 100}},
+      {"shares of the rows still missing", kTallName, 400, 1, 3, 100, {100, 100, 200, 300, 400}},
+      {"a small picture: whole at the first share", kSmallName, 10, 1, 5, 0, {0, 0, 30, 30}},
+      {"over no frames: at once", kWideName, 50, 1, 0, 0, {50, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int drawnRows = std::min({c.rows, kFrameRows, static_cast<int>(c.decoded.back())});
+    std::vector<std::uint32_t> screens[2];
+    for (bool spread : {false, true}) {
+      kit.reset();
+      Start(false);
+      int image = kit->LoadImageFile(c.name, 0);
+      ASSERT_GT(image, 0);
+      // (ImageSize would decode the whole picture.)
+      int width = c.name == kWideName ? kWide : c.name == kSmallName ? 40 : kSheetWidth;
+      if (spread) {
+        if (c.decodedFirst > 0) {
+          ASSERT_EQ(kit->DecodeImageNow(image, c.decodedFirst, c.transparent), 0);
+        }
+        ASSERT_EQ(kit->DecodeImageWithin(image, c.rows, c.transparent, c.frames), 0);
+        for (std::size_t f = 0; f < c.decoded.size(); ++f) {
+          EXPECT_EQ(kit->DecodedImageRows(image), c.decoded[f]) << "after " << f << " presents";
+          kit->PresentFrame();
+        }
+      }
+      ASSERT_EQ(kit->DrawImageRegion(10, 0, 0, 0, width, drawnRows, image, c.transparent, 0), 0);
+      if (spread) {
+        EXPECT_EQ(kit->DecodedImageRows(image), c.decoded.back()) << "the draw decoded more";
+      }
+      kit->PresentFrame();
+      screens[spread ? 1 : 0] = Screen(*kit);
+    }
+    EXPECT_TRUE(screens[0] == screens[1]) << "the draw after the spread decode shows other pixels";
+  }
+}
+
+// With workers decoding ahead, whoever decodes the rows, they are all there after the last frame
+// of the spread, and the draw shows the same. A picture let go meanwhile is no longer decoded.
+TEST_F(SheetDecodeTest, ADecodeSpreadOverFramesBesideTheWorkersEndsWithEveryRow) {
+  constexpr int kWide = 1440, kHigh = 480;
+  WritePattern(folder, "pict\\wide.png", kWide, kHigh, SheetColor);
+  std::vector<std::uint32_t> screens[2];
+  for (bool ahead : {false, true}) {
+    kit.reset();
+    Start(ahead);
+    int image = kit->LoadImageFile("pict\\wide.png", 0);
+    ASSERT_GT(image, 0);
+    ASSERT_EQ(kit->DecodeImageWithin(image, kAllImageRows, 1, 3), 0);
+    for (int f = 0; f < 4; ++f)
+      kit->PresentFrame();
+    EXPECT_EQ(kit->DecodedImageRows(image), kHigh);
+    ASSERT_EQ(kit->DrawImageRegionStretched(0, 0, 640, 480, 480, 0, 240, 240, image, 1), 0);
+    kit->PresentFrame();
+    screens[ahead ? 1 : 0] = Screen(*kit);
+  }
+  EXPECT_TRUE(screens[0] == screens[1]) << "beside the workers, the draw shows other pixels";
+
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "beside the workers" : "without workers");
+    kit.reset();
+    Start(ahead);
+    int image = kit->LoadImageFile("pict\\sheet.png", 0);
+    ASSERT_GT(image, 0);
+    ASSERT_EQ(kit->DecodeImageWithin(image, kAllImageRows, 1, 8), 0);
+    kit->PresentFrame();
+    kit->PresentFrame();
+    ASSERT_EQ(kit->ForgetImageFile("pict\\sheet.png"), 0);
+    EXPECT_EQ(kit->DecodedImageRows(image), 0);
+    for (int f = 0; f < 8; ++f)
+      kit->PresentFrame();
+    EXPECT_EQ(kit->DecodedImageRows(image), 0) << "decoded again after it was let go";
+  }
+}
+
 // A decode that fails ahead of the draw says nothing then: the draw warns, once, as it would have.
 TEST_F(SheetDecodeTest, ADecodeNowThatFailsLeavesTheWarningToTheDraw) {
   std::string png = ReadBytes(folder.FilePath("pict\\sheet.png"));
   for (std::size_t i = 200; i + 200 < png.size(); i += 7)
     png[i] = static_cast<char>(png[i] ^ 0x5A);
   folder.WriteBytes("pict\\spoilt.png", png);
-  kit.reset();
-  Start(false);
-  ::testing::internal::CaptureStderr();
-  int image = kit->LoadImageFile("pict\\spoilt.png", 0);
-  ASSERT_GT(image, 0);
-  EXPECT_EQ(kit->DecodeImageNow(image, kFrameRows, 1), -1);
-  std::string ahead = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ahead, "");
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(kit->DrawImageRegion(0, 0, 0, 0, kSheetWidth, kFrameRows, image, 1, 0), -1);
-  EXPECT_EQ(kit->DrawImageRegion(0, 0, 0, 0, kSheetWidth, kFrameRows, image, 1, 0), -1);
-  std::string drawn = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(drawn.find("pict\\spoilt.png: "), std::string::npos) << drawn;
-  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 1) << "one warning: " << drawn;
+  // Decoded now, and spread over frames (the handle is good: only the decode fails).
+  for (bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread over frames" : "decoded now");
+    kit.reset();
+    Start(false);
+    ::testing::internal::CaptureStderr();
+    int image = kit->LoadImageFile("pict\\spoilt.png", 0);
+    ASSERT_GT(image, 0);
+    if (spread) {
+      EXPECT_EQ(kit->DecodeImageWithin(image, kFrameRows, 1, 2), 0);
+      for (int f = 0; f < 4; ++f)
+        kit->PresentFrame();
+    } else {
+      EXPECT_EQ(kit->DecodeImageNow(image, kFrameRows, 1), -1);
+    }
+    std::string ahead = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ahead, "");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(kit->DrawImageRegion(0, 0, 0, 0, kSheetWidth, kFrameRows, image, 1, 0), -1);
+    EXPECT_EQ(kit->DrawImageRegion(0, 0, 0, 0, kSheetWidth, kFrameRows, image, 1, 0), -1);
+    std::string drawn = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(drawn.find("pict\\spoilt.png: "), std::string::npos) << drawn;
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 1) << "one warning: " << drawn;
+  }
   // Handles that are no loaded picture.
   int offscreen = kit->CreateOffscreenImage(8, 8, 0);
   for (int handle : {0, -1, 9999, offscreen}) {
     EXPECT_EQ(kit->DecodeImageNow(handle, 1, 1), -1) << handle;
+    EXPECT_EQ(kit->DecodeImageWithin(handle, 1, 1, 4), -1) << handle;
     EXPECT_EQ(kit->DecodedImageRows(handle), 0) << handle;
   }
 }
