@@ -175,6 +175,11 @@ void DecodeVersusOpening(const Game& game) {
   if (game.party.partyCount > 0) kit.DecodeImageNow(game.party.partySheets[0].cutInImage, kAllImageRows, 0);
 }
 
+void DecodeWinSheetAhead(const Game& game, int frames) {
+  // As DrawWinBanner draws it.
+  game.kit.DecodeImageWithin(game.resources.winSheet, kAllImageRows, 1, frames);
+}
+
 void DrawBattle(const Game& game) {
   const BattleFlow& flow = game.battle;
   const BattleEvent& top = flow.stack.empty() ? flow.lastHandled : flow.stack.back();

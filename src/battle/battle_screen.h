@@ -12,4 +12,10 @@ void DrawBattle(const Game& game);
 // battle starts in then decodes only the enemies' pictures, and no later draw of these waits.
 void DecodeVersusOpening(const Game& game);
 
+// Spreads the decode of the win banner's sheet over the next `frames` frames, in which no banner
+// can show: its frames lie side by side, so that its first frame needs every row of the sheet,
+// more than a frame's time to decode at once. Made as a battle begins; a sheet decoded before is
+// kept and costs nothing.
+void DecodeWinSheetAhead(const Game& game, int frames);
+
 }  // namespace tsumiki

@@ -5,6 +5,7 @@
 
 #include "actions/action_resolution.h"
 #include "battle/battle_file.h"
+#include "battle/battle_screen.h"
 #include "battle/enemy_planning.h"
 #include "battle/movement.h"
 #include "battle/outcome.h"
@@ -149,6 +150,8 @@ bool BeginBattle(Game& game, std::int32_t battleNumber) {
   game.battle.stack.push_back(BattleEvent{0, BattleEventKind::VersusEvent, 0, 0, 0});
   game.battle.lastHandled = BattleEvent{};
   game.gameState = GameState::Battle;
+  // No result shows before the versus screen has ended.
+  DecodeWinSheetAhead(game, kVersusLastFrame);
   AddMessage(game, FormatMessage(Translate(game, EngineText::BattleBegins),
                                  {ShownName(game, game.party.enemyCombatants[0])}));
   return true;

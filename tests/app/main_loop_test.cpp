@@ -104,6 +104,30 @@ TEST(MainLoopTest, StartUpDecodesWhatABattlesFirstFrameDrawsOfItsPictures) {
   EXPECT_TRUE((shown & 0xFF) > 0x80 && ((shown >> 16) & 0xFF) < 0x40) << std::hex << shown << ": no cut-in";
 }
 
+// The win banner's first frame draws every row of its sheet, whose frames lie side by side: a
+// battle decodes those rows over its versus screen, before which no banner shows, an even share
+// each frame after the first (which decodes the enemies' pictures) and none before the battle, so
+// that no frame decodes the whole sheet at once.
+TEST(MainLoopTest, ABattleDecodesTheWinSheetOverItsVersusScreen) {
+  SmallGame s;
+  constexpr int kWinFrames = 30, kWinFrameSize = 240, kVersusFrames = 121, kShares = 120;
+  s.folder.WritePicture(kWinPicture, kWinFrameSize * kWinFrames, kWinFrameSize, 0x80FFE080u);
+  ASSERT_EQ(s.rig.Start(), StartUpResult::Ok);
+  const Kit& kit = *s.rig.kit;
+  int win = s.game().resources.winSheet;
+  ASSERT_GT(win, 0);
+  s.rig.Frame();
+  EXPECT_EQ(kit.DecodedImageRows(win), 0) << "decoded outside a battle";
+  PushEvent(s.game(), kStartBattle, 1);
+  for (int frame = 1; frame <= kVersusFrames; ++frame) {
+    s.rig.Frame();
+    ASSERT_EQ(s.game().gameState, GameState::Battle);
+    ASSERT_EQ(s.game().battle.stack.back().kind, BattleEventKind::VersusEvent);
+    int share = (kWinFrameSize * (frame - 1) + kShares - 1) / kShares;
+    ASSERT_EQ(kit.DecodedImageRows(win), share) << "after battle frame " << frame;
+  }
+}
+
 TEST(MainLoopTest, StartUpReadsTheFilesInItsOrder) {
   // An empty folder: every loader warns about its missing file, so the warnings give the order.
   TempGameFolder folder;
