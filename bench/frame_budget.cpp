@@ -1,9 +1,10 @@
 // The frame budget of the sample game, row by row, each figure beside a memcpy of the same bytes
 // measured in the same run (of one 640 x 480 x 4 frame unless a row says otherwise):
 //   - a field frame, a dialogue frame (the elder's menu), every frame of battle 9 as the
-//     screenshot of its win plays it (the 90th percentile and the worst), the first battle frame right after
-//     start-up, start-up to the first frame, each on a fresh game and driven by the README's screenshot
-//     scripts;
+//     screenshot of its win plays it (the 90th percentile and the worst), headless and decoding
+//     ahead on one and on two cores, the same over all eighteen battles as the tests' battle policy
+//     wins them (the worst), the first battle frame right after start-up, start-up to the first
+//     frame, each on a fresh game and driven by the README's screenshot scripts;
 //   - the peak memory of a journey (the elder's talk, then battle 9) in a process of its own,
 //     headless and, with a display, in a window;
 //   - with a display: PresentFrame in a window, the kit's wait for 60 Hz left out; the
@@ -12,7 +13,8 @@
 //     of each frame's start against the 60 Hz schedule while the field idles in a window.
 // Counters: us (the median, or the row's own statistic), share_% of a 60 Hz frame of 16.7 ms, and
 // x_memcpy, that figure as a multiple of memcpy_us. Pin it to one core (taskset -c N) but for the
-// two-core rows, which pin themselves to the first two cores they are allowed and skip on one.
+// rows of one or two cores, which pin themselves to the first cores they are allowed (give them
+// two: taskset -c N,M) and skip when they may not.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -39,6 +41,8 @@
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "records/game.h"
+#include "run/battle_policy.h"
+#include "run/input_script.h"
 
 namespace tsumiki {
 namespace {
@@ -141,20 +145,27 @@ Script ReadScript(const std::string& name) {
   return script;
 }
 
-// The sample game on a fresh headless kit; keys come from `script` until it is used up, then none.
-// `decodeAhead`: pictures decoded on the kit's workers from when they are loaded, as in a window
-// (a headless kit decodes each at its first draw unless told).
+// The sample game on a fresh headless kit; keys come from `script` until it is used up, then none,
+// or from `policy` when given (the battle policy of the tests). `decodeAhead`: pictures decoded on
+// the kit's workers from when they are loaded, as in a window (a headless kit decodes each at its
+// first draw unless told).
 struct SampleGame {
-  explicit SampleGame(const Script* keys = nullptr, bool window = false, bool decodeAhead = false)
-      : script(keys) {
+  explicit SampleGame(const Script* keys = nullptr, bool window = false, bool decodeAhead = false,
+                      BattlePolicy* keysOfPolicy = nullptr)
+      : script(keys), policy(keysOfPolicy) {
     KitOptions options;
     options.backend = window ? KitBackend::Window : KitBackend::Headless;
     if (decodeAhead) options.decodeAhead = true;
     options.gameFolder = GameCopy();
     options.input = [this](int frame) {
       FrameInput input;
-      if (script && frame >= 1 && frame <= static_cast<int>(script->keys.size()))
+      if (policy && game && frame > 1) {
+        policyKeys = policy->Keys(*game, policyKeys);
+        for (std::size_t k = 0; k < std::size(kScriptKeys); ++k)
+          if (policyKeys & (1u << k)) input.heldKeys.push_back(kScriptKeys[k].code);
+      } else if (script && frame >= 1 && frame <= static_cast<int>(script->keys.size())) {
         input.heldKeys = script->keys[static_cast<std::size_t>(frame - 1)];
+      }
       return input;
     };
     kit = std::make_unique<Kit>(std::move(options));
@@ -181,8 +192,55 @@ struct SampleGame {
     return true;
   }
   const Script* script;
+  BattlePolicy* policy;
+  std::uint32_t policyKeys = 0;  // the policy's keys of the last frame
   std::unique_ptr<Kit> kit;
   std::unique_ptr<Game> game;
+};
+
+// The first `count` cores this process may run on, or fewer when it may not run on that many.
+std::vector<int> FirstAllowedCores(std::size_t count) {
+  std::vector<int> cores;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cores;
+  for (int core = 0; core < CPU_SETSIZE && cores.size() < count; ++core)
+    if (CPU_ISSET(core, &allowed)) cores.push_back(core);
+  return cores;
+}
+
+bool PinTo(const std::vector<int>& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int core : cores)
+    CPU_SET(core, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+// This thread on the first `count` cores it may run on, until the end of the scope (count 0:
+// left as it is); the threads it starts meanwhile keep that pinning, and a kit counts its
+// decoding workers from it.
+class PinnedCores {
+ public:
+  explicit PinnedCores(int count) {
+    if (count <= 0) return;
+    std::vector<int> cores = FirstAllowedCores(static_cast<std::size_t>(count));
+    CPU_ZERO(&before_);
+    failed_ = static_cast<int>(cores.size()) < count || sched_getaffinity(0, sizeof before_, &before_) != 0 ||
+              !PinTo(cores);
+    pinned_ = !failed_;
+  }
+  ~PinnedCores() {
+    if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  PinnedCores(const PinnedCores&) = delete;
+  PinnedCores& operator=(const PinnedCores&) = delete;
+  bool Failed() const { return failed_; }
+
+ private:
+  cpu_set_t before_{};
+  bool pinned_ = false;
+  bool failed_ = false;
 };
 
 void Memcpy_Frame(benchmark::State& state) {
@@ -227,14 +285,22 @@ void DialogueFrame(benchmark::State& state) {
 }
 BENCHMARK(DialogueFrame)->Unit(benchmark::kMicrosecond);
 
-// Every frame of battle 9 as the screenshot of its win plays it, on a fresh game each time.
+// Every frame of battle 9 as the screenshot of its win plays it, on a fresh game each time, its
+// frames run one after the other (no wait for 60 Hz: decoding workers get no idle time of the game
+// thread). With decodeAhead 1 the kit decodes ahead as the game's window does; cores 1 or 2: the
+// game and its workers on the first one or two cores the process may run on (0: as it is).
 void BattleFrames(benchmark::State& state) {
+  PinnedCores pinned(static_cast<int>(state.range(1)));
+  if (pinned.Failed()) {
+    state.SkipWithError("the process may not run on that many cores of its choosing");
+    return;
+  }
   Script script = ReadScript("victory");
   std::vector<double> times;
   double memcpy = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto sample = std::make_unique<SampleGame>(&script);
+    auto sample = std::make_unique<SampleGame>(&script, false, state.range(0) != 0);
     if (!sample->Start()) {
       state.SkipWithError("the sample game did not start");
       return;
@@ -255,7 +321,70 @@ void BattleFrames(benchmark::State& state) {
   state.counters["worst_us"] = Percentile(times, 1.0);
   state.counters["worst_%"] = 100.0 * Percentile(times, 1.0) / kFrameMicroseconds;
 }
-BENCHMARK(BattleFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BattleFrames)
+    ->ArgNames({"decodeAhead", "cores"})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Every frame of each of the eighteen battles as the tests' battle policy wins it at its fastest,
+// each from start-up on a fresh game (as tsumiki-run --battle plays it), but the battle's first
+// frame (the first battle frame after start-up has a row of its own), one after the other as in
+// BattleFrames; decodeAhead and cores as there. Counters: us, the worst frame; median_us, p99_us,
+// and over_budget, the frames over 16.7 ms.
+void AllBattlesFrames(benchmark::State& state) {
+  PinnedCores pinned(static_cast<int>(state.range(1)));
+  if (pinned.Failed()) {
+    state.SkipWithError("the process may not run on that many cores of its choosing");
+    return;
+  }
+  constexpr int kBattles = 18;
+  constexpr int kFrameLimit = 20000;
+  std::vector<double> times;
+  double memcpy = 0;
+  for (auto _ : state) {
+    for (int number = 1; number <= kBattles; ++number) {
+      state.PauseTiming();
+      BattlePolicy policy;
+      auto sample = std::make_unique<SampleGame>(nullptr, false, state.range(0) != 0, &policy);
+      if (!sample->Start()) {
+        state.SkipWithError("the sample game did not start");
+        return;
+      }
+      // A win is not written to the copy of the game: every battle begins from no progress.
+      sample->game->progress.saveOnChange = false;
+      PushEvent(*sample->game, kStartBattle, number);
+      RunFrame(*sample->game);
+      memcpy = MemcpyMicroseconds(kFrameBytes);
+      state.ResumeTiming();
+      bool ended = false;
+      for (int f = 0; f < kFrameLimit && !ended; ++f) {
+        Clock::time_point before = Clock::now();
+        FrameResult result = RunFrame(*sample->game);
+        times.push_back(MicrosecondsBetween(before, Clock::now()));
+        ended = result.Quits() || sample->game->gameState != GameState::Battle;
+      }
+      state.PauseTiming();
+      if (!ended) state.SkipWithError("a battle did not end");
+      sample.reset();
+      state.ResumeTiming();
+    }
+  }
+  Report(state, Percentile(times, 1.0), memcpy);
+  state.counters["median_us"] = Percentile(times, 0.5);
+  state.counters["p99_us"] = Percentile(times, 0.99);
+  state.counters["over_budget"] = static_cast<double>(
+      std::count_if(times.begin(), times.end(), [](double t) { return t > kFrameMicroseconds; }));
+}
+BENCHMARK(AllBattlesFrames)
+    ->ArgNames({"decodeAhead", "cores"})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Start-up, then battle 1's first frame (the versus screen) at once. With the argument 1 the
 // kit decodes ahead as the game's window does; with 0, as a headless run does.
@@ -400,25 +529,6 @@ void WindowPresent(benchmark::State& state) {
 }
 BENCHMARK(WindowPresent)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-// The first two cores this process may run on, or fewer when it may not run on two.
-std::vector<int> TwoAllowedCores() {
-  std::vector<int> cores;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cores;
-  for (int core = 0; core < CPU_SETSIZE && cores.size() < 2; ++core)
-    if (CPU_ISSET(core, &allowed)) cores.push_back(core);
-  return cores;
-}
-
-bool PinTo(const std::vector<int>& cores) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (int core : cores)
-    CPU_SET(core, &set);
-  return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
 // Threads that keep cores busy, one a core, at the game's own priority: other programs on a
 // loaded machine.
 class BusyCores {
@@ -453,7 +563,7 @@ void WindowFramesOnTwoCores(benchmark::State& state) {
     state.SkipWithError("no display (run it under xvfb-run)");
     return;
   }
-  std::vector<int> cores = TwoAllowedCores();
+  std::vector<int> cores = FirstAllowedCores(2);
   cpu_set_t before;
   CPU_ZERO(&before);
   if (cores.size() < 2 || sched_getaffinity(0, sizeof before, &before) != 0 || !PinTo(cores)) {
@@ -562,7 +672,7 @@ void WindowIdleField(benchmark::State& state) {
     state.SkipWithError("no display (run it under xvfb-run)");
     return;
   }
-  std::vector<int> cores = TwoAllowedCores();
+  std::vector<int> cores = FirstAllowedCores(2);
   cpu_set_t before;
   CPU_ZERO(&before);
   bool busy = state.range(0) > 0;
