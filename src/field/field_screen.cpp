@@ -1,8 +1,8 @@
 #include "field/field_screen.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "field/city_map.h"
 #include "records/game.h"
@@ -170,8 +170,9 @@ void PaintMap(Game& game, const TileGrid& grid) {
   bool known = cellByCell && painted.image == city.mapImage;
 
   if (cellByCell) {
-    // Row after row, as the kit takes a grid; 0 leaves a cell as it is.
-    std::vector<int> cells(static_cast<std::size_t>(kMapImageCells) * kMapImageCells, 0);
+    // Row after row, as the kit takes a grid; 0 leaves a cell as it is. On the stack: holding
+    // digit 1 repaints in every frame.
+    std::array<int, static_cast<std::size_t>(kMapImageCells) * kMapImageCells> cells{};
     bool changed = false;
     for (int y = 0; y < kMapImageCells; ++y)
       for (int x = 0; x < kMapImageCells; ++x) {
