@@ -52,8 +52,9 @@ class BenchFolder {
       std::vector<std::uint32_t> pixels(3 * kCellPixels * 4 * kCellPixels);
       for (std::uint32_t& pixel : pixels)
         pixel = (random() & 1) ? 0xFF000000u | static_cast<std::uint32_t>(random() & 0x00FFFFFFu) : 0;
-      WritePng(path_ / "pict" / "manpic" / ("m" + std::to_string(sheet) + "s.png"), 3 * kCellPixels,
-               4 * kCellPixels, pixels);
+      std::string sheetName = "m";
+      sheetName += std::to_string(sheet);
+      WritePng(path_ / "pict" / "manpic" / (sheetName + "s.png"), 3 * kCellPixels, 4 * kCellPixels, pixels);
     }
     WritePng(path_ / "pict" / "manpic" / "zizs.png", 3 * kCellPixels, 4 * kCellPixels,
              std::vector<std::uint32_t>(3 * kCellPixels * 4 * kCellPixels, 0xFFFF0000u));
@@ -158,13 +159,14 @@ BENCHMARK(MapImageFill_memcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // decode each picture from when it is loaded, as in the game's window: the loader finds every
 // tile file before it asks for the first one's pixels, so the workers decode the others
 // meanwhile (only where the run has more than one core).
-// x_map_fill: the median load as a multiple of filling the map image (above) in the same run.
+// x_map_fill: the median load as a multiple of the median fill of the map image (above), each
+// fill measured just before its load.
 void LoadCityFirstTime(benchmark::State& state) {
   std::vector<double> times;
-  double fill = 0;
+  std::vector<double> fills;
   for (auto _ : state) {
     state.PauseTiming();
-    fill = MapImageFillMilliseconds();
+    fills.push_back(MapImageFillMilliseconds());
     auto bench = std::make_unique<BenchGame>(state.range(0) != 0);
     state.ResumeTiming();
     auto before = std::chrono::steady_clock::now();
@@ -178,6 +180,8 @@ void LoadCityFirstTime(benchmark::State& state) {
   }
   ReportFrameShare(state);
   std::sort(times.begin(), times.end());
+  std::sort(fills.begin(), fills.end());
+  double fill = fills.empty() ? 0 : fills[fills.size() / 2];
   state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
   state.counters["map_fill_ms"] = fill;
   state.counters["x_map_fill"] = fill > 0 && !times.empty() ? times[times.size() / 2] / fill : 0;
