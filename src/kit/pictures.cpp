@@ -616,6 +616,15 @@ void PictureCache::Stop() {
   workers_.clear();
 }
 
+bool PictureCache::Enqueue(std::shared_ptr<Picture> picture, bool first) {
+  bool wasEmpty = queue_.empty();
+  if (first)
+    queue_.push_front(std::move(picture));
+  else
+    queue_.push_back(std::move(picture));
+  return wasEmpty;
+}
+
 std::shared_ptr<Picture> PictureCache::Entry(const std::string& relative) {
   auto it = byFile_.find(relative);
   if (it != byFile_.end()) return it->second;
@@ -707,6 +716,9 @@ void PictureCache::Work() {
     }
     std::shared_ptr<Picture> picture = std::move(queue_.front());
     queue_.pop_front();
+    // Only the first picture queued wakes a worker, which wakes the next for what is left: the
+    // game thread then signals once for a city's worth of tiles, not once a tile.
+    if (!queue_.empty()) wake_.notify_one();
     if (picture->state != DecodeState::Queued || picture->wanted) continue;
     // Without room in the budget a picture waits to be drawn: the game thread then makes room by
     // letting go of others first, which a worker cannot know how to do.
@@ -725,6 +737,7 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
 
   std::shared_ptr<Picture> found;
   std::string error;
+  bool wake = false;
   ResolvedName resolved;
   int opened = OpenAsWritten(root_, gameName, O_RDONLY | O_NONBLOCK, resolved.relative);
   if (opened >= 0) {
@@ -784,13 +797,13 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
         if (undecoded && bytes.size() == size && size <= kKeptFileBytes) found->fileBytes = std::move(bytes);
         // Without decoding ahead a picture is decoded when first drawn, so that one loaded and
         // never shown (a rain sheet on a dry journey) never takes memory.
-        if (decodeAhead_ && found->state == DecodeState::Queued) queue_.push_front(found);
+        if (decodeAhead_ && found->state == DecodeState::Queued) wake = Enqueue(found, true);
       }
     }
   }
   if (!found) PrintWarning(name + ": " + error);
   byName_.emplace(std::move(name), found);
-  if (found && decodeAhead_) wake_.notify_one();
+  if (wake) wake_.notify_one();
   return found;
 }
 
@@ -854,10 +867,9 @@ std::shared_ptr<Surface> PictureCache::DecodeRows(Picture& picture, int rows, bo
   // The rest of a sheet decoded part of the way is left to a worker when decoding ahead, before
   // what is queued: the sheet's next frames are the next draws. Else the draws that read further
   // rows decode them.
-  if (decodeAhead_ && picture.state == DecodeState::Queued && picture.decoder && !workers_.empty()) {
-    queue_.push_front(byFile_.at(picture.relative));
+  if (decodeAhead_ && picture.state == DecodeState::Queued && picture.decoder && !workers_.empty() &&
+      Enqueue(byFile_.at(picture.relative), true))
     wake_.notify_one();
-  }
   std::shared_ptr<Surface> surface = picture.rowsDone >= rows ? picture.surface : nullptr;
   Trim(picture, 0);
   return surface;
@@ -878,9 +890,9 @@ void PictureCache::DecodeWithin(Picture& picture, int rows, bool opaque, int fra
   if (decodeAhead_ && !workers_.empty() && picture.state == DecodeState::Queued) {
     std::erase_if(queue_,
                   [&picture](const std::shared_ptr<Picture>& queued) { return queued.get() == &picture; });
-    queue_.push_front(std::move(shared));
+    bool wake = Enqueue(std::move(shared), true);
     lock.unlock();
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 }
 

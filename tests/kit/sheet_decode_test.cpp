@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/files.h"
@@ -428,6 +430,39 @@ TEST_F(SheetDecodeTest, ADecodeSpreadOverFramesBesideTheWorkersEndsWithEveryRow)
       kit->PresentFrame();
     EXPECT_EQ(kit->DecodedImageRows(image), 0) << "decoded again after it was let go";
   }
+}
+
+// Pictures found in a burst, as a city's tiles are, and one found later when the workers have
+// gone back to sleep: the workers decode every one of them with no draw asking, whichever of
+// them was woken for the burst.
+TEST_F(SheetDecodeTest, EveryPictureFoundIsDecodedAheadWithoutADraw) {
+  constexpr int kBurst = 12;
+  for (int i = 0; i <= kBurst; ++i)
+    WritePattern(folder, "pict\\tile" + std::to_string(i) + ".png", 40, 40 + i, SheetColor);
+  GameRoot root(folder.Path());
+  kit::PictureCache cache(root, true);
+  auto allDecoded = [&cache](const std::vector<std::shared_ptr<kit::Picture>>& pictures) {
+    // Picture i is 40 + i rows high. A minute is far beyond any machine's decode of a few small pictures:
+    // only a picture left in the queue for good, with every worker asleep, takes that long.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      bool done = true;
+      for (std::size_t i = 0; i < pictures.size(); ++i)
+        done = done && cache.RowsDecoded(*pictures[i]) == 40 + static_cast<int>(i);
+      if (done) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  std::vector<std::shared_ptr<kit::Picture>> burst;
+  for (int i = 0; i < kBurst; ++i) {
+    burst.push_back(cache.Find("pict\\tile" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(burst.back());
+  }
+  EXPECT_TRUE(allDecoded(burst)) << "the burst";
+  burst.push_back(cache.Find("pict\\tile" + std::to_string(kBurst) + ".png"));
+  ASSERT_TRUE(burst.back());
+  EXPECT_TRUE(allDecoded(burst)) << "the picture found after the burst";
 }
 
 // A decode that fails ahead of the draw says nothing then: the draw warns, once, as it would have.
