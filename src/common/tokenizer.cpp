@@ -64,9 +64,30 @@ int Tokenizer::Next() {
   return c;
 }
 
+// A run of bytes of one column each that Next would read one at a time: printable ASCII (no
+// lead byte among it) or blanks. A byte after a lead byte may be its trail byte, so Next reads it.
+std::size_t Tokenizer::SkipRun(bool blanks) {
+  if (afterLeadByte_) return 0;
+  std::size_t start = at_;
+  if (blanks) {
+    while (at_ < bytes_.size() && (bytes_[at_] == ' ' || bytes_[at_] == '\t'))
+      ++at_;
+  } else {
+    while (at_ < bytes_.size() && bytes_[at_] > ' ' && bytes_[at_] < 0x7F)
+      ++at_;
+  }
+  std::size_t run = at_ - start;
+  constexpr int kMax = std::numeric_limits<int>::max();
+  column_ = run >= static_cast<std::size_t>(kMax - column_) ? kMax : column_ + static_cast<int>(run);
+  return run;
+}
+
 void Tokenizer::SkipSpace() {
-  while (IsSpace(Peek()))
+  for (;;) {
+    SkipRun(true);
+    if (!IsSpace(Peek())) return;
     Next();
+  }
 }
 
 bool Tokenizer::AtEnd() {
@@ -79,8 +100,11 @@ std::string_view Tokenizer::RawToken() {
   tokenLine_ = line_;
   tokenColumn_ = column_;
   std::size_t start = at_;
-  while (Peek() >= 0 && !IsSpace(Peek()))
+  for (;;) {
+    SkipRun(false);
+    if (Peek() < 0 || IsSpace(Peek())) break;
     Next();
+  }
   return bytes_.substr(start, at_ - start);
 }
 

@@ -65,6 +65,7 @@ class Tokenizer {
  private:
   int Peek() const;
   int Next();
+  std::size_t SkipRun(bool blanks);
   void SkipSpace();
   std::string_view RawToken();
 
