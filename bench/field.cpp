@@ -159,32 +159,64 @@ BENCHMARK(MapImageFill_memcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // decode each picture from when it is loaded, as in the game's window: the loader finds every
 // tile file before it asks for the first one's pixels, so the workers decode the others
 // meanwhile (only where the run has more than one core).
-// x_map_fill: the median load as a multiple of the median fill of the map image (above), each
-// fill measured just before its load.
+// The time counted is the load and the first draw of the map onto the screen, as the field frame
+// after the load draws it: the kit paints the map image's rows when that draw reads them, and the
+// others at the next presents. first_frame_ms: the rest of that frame (the people and the hero,
+// their sheets decoded at their first draw); later_frame_ms: the slowest of the next ten frames,
+// each presented and drawn whole.
+// x_map_fill: the median as a multiple of the median fill of the map image (above), each fill
+// measured just before its load.
 void LoadCityFirstTime(benchmark::State& state) {
-  std::vector<double> times;
-  std::vector<double> fills;
+  std::vector<double> times, loads, firsts, laters, fills;
+  auto since = [](std::chrono::steady_clock::time_point before) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+  };
   for (auto _ : state) {
     state.PauseTiming();
     fills.push_back(MapImageFillMilliseconds());
     auto bench = std::make_unique<BenchGame>(state.range(0) != 0);
+    Game& game = *bench->game;
     state.ResumeTiming();
     auto before = std::chrono::steady_clock::now();
-    LoadCity(*bench->game, 1);
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    LoadCity(game, 1);
+    loads.push_back(since(before));
+    game.kit.SetDrawTarget(kBackBuffer);
+    game.kit.ClearDrawTarget();
+    // The hero's drawn position on (28, 26): the screen shows the map from (800, 800).
+    game.kit.DrawImageRegion(0, 0, 800, 800, kScreenWidth, kScreenHeight, game.city.mapImage, 0, 0);
+    times.push_back(since(before));
+    auto first = std::chrono::steady_clock::now();
+    DrawField(game);
+    firsts.push_back(since(first));
     state.PauseTiming();
-    if (bench->game->city.people.size() != kPeople) state.SkipWithError("the city did not load whole");
+    double later = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+      auto start = std::chrono::steady_clock::now();
+      game.kit.PresentFrame();
+      game.kit.ClearDrawTarget();
+      DrawField(game);
+      later = std::max(later, since(start));
+    }
+    laters.push_back(later);
+    if (game.city.people.size() != kPeople) state.SkipWithError("the city did not load whole");
+    if (game.kit.UnpaintedImageCells(game.city.mapImage) != 0)
+      state.SkipWithError("the map was not painted whole");
     bench.reset();
     state.ResumeTiming();
   }
   ReportFrameShare(state);
-  std::sort(times.begin(), times.end());
-  std::sort(fills.begin(), fills.end());
-  double fill = fills.empty() ? 0 : fills[fills.size() / 2];
-  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  auto median = [](std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+  };
+  double fill = median(fills);
+  double time = median(times);
+  state.counters["median_ms"] = time;
+  state.counters["load_ms"] = median(loads);
+  state.counters["first_frame_ms"] = median(firsts);
+  state.counters["later_frame_ms"] = median(laters);
   state.counters["map_fill_ms"] = fill;
-  state.counters["x_map_fill"] = fill > 0 && !times.empty() ? times[times.size() / 2] / fill : 0;
+  state.counters["x_map_fill"] = fill > 0 ? time / fill : 0;
 }
 BENCHMARK(LoadCityFirstTime)
     ->ArgName("decodeAhead")

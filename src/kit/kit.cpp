@@ -85,6 +85,23 @@ struct Kit::Impl {
   // Off-screen images released whole, kept for the next image of the same size (the board's two
   // pictures are made anew at every repaint): cleared memory already in the cache, not new pages.
   std::vector<std::shared_ptr<Surface>> spareImages;
+  // A grid drawn into an off-screen image whose cells each hold a picture no larger than the cell:
+  // the draws then touch no pixel of one another, and each is painted when its cell is first read,
+  // before anything is drawn over it, or else at one of the presents after the one that ends its
+  // frame, a share each.
+  struct UnpaintedGrid {
+    std::vector<kit::PlacedDraw> draws;          // in the grid's order
+    std::vector<std::shared_ptr<Surface>> held;  // what they read
+    kit::DrawState state;
+    int x = 0, y = 0, cellWidth = 1, cellHeight = 1, columns = 1, rows = 1;
+    std::vector<int> drawOfCell;  // by cell in reading order; -1 for a cell drawn already or empty
+    std::vector<int> cellOfDraw;
+    std::size_t drawsLeft = 0;
+    std::size_t nextDraw = 0;  // where the presents' share goes on
+    int presents = -1;         // the present that ends the frame that drew it paints nothing
+  };
+  static constexpr int kPaintPresents = 8;
+  std::unordered_map<Surface*, UnpaintedGrid> unpainted;
   int target = kBackBuffer;
   kit::DrawState state;
   kit::Renderer renderer;
@@ -191,7 +208,8 @@ struct Kit::Impl {
     return cover;
   }
 
-  Surface* Target() {
+  // The surface drawn into, as it is.
+  Surface* TargetSurface() {
     if (target == kBackBuffer) return &backBuffer;
     ImageSlot* slot = Slot(target);
     if (!slot) {
@@ -199,6 +217,79 @@ struct Kit::Impl {
       return &backBuffer;
     }
     return slot->surface.get();
+  }
+
+  // The surface drawn into, with every cell a grid has still to paint into it painted, and every
+  // grid painted that reads it: a draw lands over what was drawn before it.
+  Surface* Target() {
+    Surface* to = TargetSurface();
+    if (!unpainted.empty()) PaintBefore(*to);
+    return to;
+  }
+
+  void PaintBefore(Surface& written) {
+    std::vector<Surface*> grids;
+    for (auto& [surface, grid] : unpainted)
+      if (surface == &written || std::any_of(grid.held.begin(), grid.held.end(),
+                                             [&written](const auto& held) { return held.get() == &written; }))
+        grids.push_back(surface);
+    for (Surface* surface : grids)
+      PaintArea(*surface, 0, 0, surface->width, surface->height);
+  }
+
+  // Paints what a grid has still to paint into the rectangle from (left, top) to (right, bottom)
+  // of the surface, right and bottom exclusive.
+  void PaintArea(Surface& surface, long long left, long long top, long long right, long long bottom) {
+    auto it = unpainted.find(&surface);
+    if (it == unpainted.end()) return;
+    UnpaintedGrid& grid = it->second;
+    auto cells = [](long long from, long long to, int origin, int size, int count) {
+      long long first = (from - origin) / size, last = (to - 1 - origin) / size;
+      if (from - origin < 0) first = 0;
+      return std::pair<long long, long long>{std::max(first, 0LL), std::min(last, count - 1LL)};
+    };
+    if (left >= right || top >= bottom || right <= grid.x || bottom <= grid.y) return;
+    auto [firstColumn, lastColumn] = cells(left, right, grid.x, grid.cellWidth, grid.columns);
+    auto [firstRow, lastRow] = cells(top, bottom, grid.y, grid.cellHeight, grid.rows);
+    std::vector<kit::PlacedDraw> area;
+    for (long long row = firstRow; row <= lastRow; ++row)
+      for (long long column = firstColumn; column <= lastColumn; ++column) {
+        auto cell = static_cast<std::size_t>(row * grid.columns + column);
+        if (cell >= grid.drawOfCell.size() || grid.drawOfCell[cell] < 0) continue;
+        area.push_back(grid.draws[static_cast<std::size_t>(grid.drawOfCell[cell])]);
+        grid.drawOfCell[cell] = -1;
+      }
+    Paint(it, area);
+  }
+
+  // Paints some of a grid's draws, which none of them overlaps: the order among them counts for
+  // nothing.
+  void Paint(std::unordered_map<Surface*, UnpaintedGrid>::iterator it,
+             std::span<const kit::PlacedDraw> draws) {
+    UnpaintedGrid& grid = it->second;
+    renderer.DrawInRows(*it->first, draws, grid.state);
+    grid.drawsLeft -= draws.size();
+    if (grid.drawsLeft == 0) unpainted.erase(it);
+  }
+
+  // A present's share of each grid's draws, in the grid's order past those painted already.
+  void PaintDue() {
+    std::vector<Surface*> due;
+    for (auto& [surface, grid] : unpainted)
+      if (++grid.presents > 0) due.push_back(surface);
+    for (Surface* surface : due) {
+      auto it = unpainted.find(surface);
+      UnpaintedGrid& grid = it->second;
+      std::size_t share = (grid.draws.size() + kPaintPresents - 1) / kPaintPresents;
+      std::vector<kit::PlacedDraw> draws;
+      for (; grid.nextDraw < grid.draws.size() && draws.size() < share; ++grid.nextDraw) {
+        auto cell = static_cast<std::size_t>(grid.cellOfDraw[grid.nextDraw]);
+        if (grid.drawOfCell[cell] < 0) continue;
+        draws.push_back(grid.draws[grid.nextDraw]);
+        grid.drawOfCell[cell] = -1;
+      }
+      Paint(it, draws);
+    }
   }
 
   int AddImage(ImageSlot slot) {
@@ -216,6 +307,13 @@ struct Kit::Impl {
     int rows = std::clamp(call.sourceY + call.sourceHeight, 0, known->height);
     ImageSlot* slot = Slot(image, rows, !call.transparent);
     if (!slot) return -1;
+    if (!unpainted.empty()) {
+      long long left = std::clamp<long long>(call.sourceX, 0, slot->width);
+      long long right =
+          std::clamp<long long>(static_cast<long long>(call.sourceX) + call.sourceWidth, 0, slot->width);
+      long long top = std::clamp<long long>(call.sourceY, 0, slot->height);
+      PaintArea(*slot->surface, slot->x + left, slot->y + top, slot->x + right, slot->y + rows);
+    }
     Surface* to = Target();
     // A picture drawn into itself would read what it is writing.
     if (to == slot->surface.get()) return -1;
@@ -227,6 +325,14 @@ struct Kit::Impl {
     renderer.Draw(*to, source, call, state);
     LetGo(*slot);
     return 0;
+  }
+
+  // Whether every picture of a grid lies inside its own cell, so that no draw touches another's pixels.
+  static bool CellsApart(int cellWidth, int cellHeight, std::span<const kit::PlacedDraw> draws) {
+    if (cellWidth <= 0 || cellHeight <= 0) return false;
+    return std::all_of(draws.begin(), draws.end(), [&](const kit::PlacedDraw& draw) {
+      return draw.call.destWidth <= cellWidth && draw.call.destHeight <= cellHeight;
+    });
   }
 
   int DrawGrid(int x, int y, int cellWidth, int cellHeight, int columns, std::span<const int> handles,
@@ -259,6 +365,8 @@ struct Kit::Impl {
     Surface* lastSurface = nullptr;
     std::vector<kit::PlacedDraw> draws;
     draws.reserve(handles.size());
+    std::vector<int> cellOfDraw;
+    cellOfDraw.reserve(handles.size());
     for (std::size_t i = 0; i < handles.size(); ++i) {
       // No handle at or below 0 is ever issued: most cells of a repaint are left as they are.
       const ImageSlot* known = handles[i] > 0 ? Known(handles[i]) : nullptr;
@@ -277,9 +385,48 @@ struct Kit::Impl {
       }
       // A picture drawn into itself would read what it is writing.
       if (!lastSurface || lastSurface == to) continue;
-      if (std::optional<kit::DrawCall> call = cellCall(i, *known))
+      if (std::optional<kit::DrawCall> call = cellCall(i, *known)) {
         draws.push_back(
             {kit::SourceRect{lastSurface, known->x, known->y, known->width, known->height}, *call});
+        cellOfDraw.push_back(static_cast<int>(i));
+      }
+    }
+    // A picture of another grid still to be painted is painted first: it is read now.
+    for (auto& [slot, surface] : held)
+      if (surface && unpainted.count(surface.get()) != 0)
+        PaintArea(*surface, 0, 0, surface->width, surface->height);
+    if (CellsApart(cellWidth, cellHeight, draws) && kit::Renderer::DrawsInRows(*to, draws, state)) {
+      UnpaintedGrid grid;
+      grid.x = x;
+      grid.y = y;
+      grid.cellWidth = cellWidth;
+      grid.cellHeight = cellHeight;
+      grid.columns = columns;
+      grid.rows = static_cast<int>((handles.size() + static_cast<std::size_t>(columns) - 1) /
+                                   static_cast<std::size_t>(columns));
+      grid.drawOfCell.assign(handles.size(), -1);
+      // A cell beyond the image's edges is never read and would only keep the grid waiting.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < draws.size(); ++i) {
+        const kit::DrawCall& call = draws[i].call;
+        if (call.destX >= to->width || call.destY >= to->height || call.destX + call.destWidth <= 0 ||
+            call.destY + call.destHeight <= 0)
+          continue;
+        grid.drawOfCell[static_cast<std::size_t>(cellOfDraw[i])] = static_cast<int>(kept);
+        draws[kept] = draws[i];
+        cellOfDraw[kept] = cellOfDraw[i];
+        ++kept;
+      }
+      draws.resize(kept);
+      cellOfDraw.resize(kept);
+      grid.draws = std::move(draws);
+      grid.cellOfDraw = std::move(cellOfDraw);
+      grid.drawsLeft = grid.draws.size();
+      for (auto& [known, surface] : held)
+        if (surface) grid.held.push_back(std::move(surface));
+      grid.state = state;
+      if (grid.drawsLeft > 0) unpainted[to] = std::move(grid);
+      return 0;
     }
     if (renderer.DrawInRows(*to, draws, state)) return 0;
     for (const kit::PlacedDraw& draw : draws)
@@ -412,6 +559,7 @@ int Kit::PresentFrame() {
     if (slot.pending) slot.surface.reset();
   // This frame's share of the decodes spread over frames, within the frame it is part of.
   d.pictures->DecodeDue();
+  d.PaintDue();
   if (d.window) {
     // Tab as the keyboard holds it, in a replay too: a viewer may hurry a replay along.
     if (d.fastForward.Shows(d.window->IsKeyDown(kit::kFastForwardKey))) {
@@ -553,11 +701,20 @@ int Kit::DecodedImageRows(int image) const {
   return std::clamp(impl_->pictures->RowsDecoded(*slot->pending) - slot->y, 0, slot->height);
 }
 
+int Kit::UnpaintedImageCells(int image) const {
+  const ImageSlot* slot = impl_->Known(image);
+  if (!slot || !slot->offscreen || !slot->surface) return 0;
+  auto it = impl_->unpainted.find(slot->surface.get());
+  return it == impl_->unpainted.end() ? 0 : static_cast<int>(it->second.drawsLeft);
+}
+
 int Kit::ReleaseImage(int image, int) {
   Impl& d = *impl_;
   auto it = d.images.find(image);
   if (it == d.images.end()) return -1;
   ImageSlot& slot = it->second;
+  // Cells never painted need never be: nothing can read them any more.
+  if (slot.surface && slot.surface.use_count() == 1) d.unpainted.erase(slot.surface.get());
   // Kept only when no sub-image shares it, and only a few small ones: the budget of the pictures
   // is not to be spent on spares.
   constexpr std::size_t kSpareImages = 4;
@@ -614,7 +771,10 @@ int Kit::SetDrawTarget(int target) {
 int Kit::ClearDrawTarget() {
   Impl& d = *impl_;
   if (!d.started) return -1;
-  Surface* to = d.Target();
+  Surface* to = d.TargetSurface();
+  // What a grid had still to paint into it is cleared over; a grid that reads it is painted first.
+  d.unpainted.erase(to);
+  if (!d.unpainted.empty()) d.PaintBefore(*to);
   if (to == &d.backBuffer) {
     d.backClearPending = true;
     d.backBufferStale = false;
@@ -727,6 +887,8 @@ std::uint32_t Kit::PixelAt(int image, int x, int y) const {
     top = slot->y;
     width = slot->width;
     height = slot->height;
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      d.PaintArea(*slot->surface, left + x, top + y, left + x + 1, top + y + 1);
   }
   if (!surface || x < 0 || y < 0 || x >= width || y >= height) return 0;
   std::uint32_t p =

@@ -145,6 +145,10 @@ class Kit {
   // A grid of pictures, as DrawImage draws each of them in reading order: images[row * columns +
   // column] at (x + column * cellWidth, y + row * cellHeight). A handle that draws nothing (0, -1)
   // leaves its cell as it is. Into an off-screen image the grid is drawn in one pass down its rows.
+  // There, when no picture is larger than its cell, a cell is painted only when something first
+  // reads it or draws over the image, or else at one of the next eight presents: the image shows
+  // what it would have shown, and a frame that paints a city's 2040 x 2040 map and shows 640 x 480
+  // of it paints those cells only.
   int DrawImageGrid(int x, int y, int cellWidth, int cellHeight, int columns, std::span<const int> images,
                     int transparent);
   // Loads, draws and releases in one call.
@@ -172,6 +176,8 @@ class Kit {
   std::uint32_t ScreenPixel(int x, int y) const;         // the last presented frame
   // How many top rows of a loaded picture are decoded and held now; 0 for any other handle.
   int DecodedImageRows(int image) const;
+  // How many cells of an off-screen image a grid drawn into it has still to paint; 0 for any other.
+  int UnpaintedImageCells(int image) const;
   bool SaveScreenshot(const std::filesystem::path& pngFile) const;  // the last presented frame
   KitBackend Backend() const;
   // Window back end: the frame as the window shows it, read back from its renderer (0xFFRRGGBB).

@@ -322,6 +322,25 @@ void Renderer::CopyRows(Surface& target, const DrawPlan& plan) {
     CopyRow(Row(target, plan.x0, plan.y0 + r), SourceRow(plan, r), plan.width, ignoreAlpha);
 }
 
+namespace {
+
+// A scaled or unpremultiplied draw reads a staged copy, and a blend without the fast loop is
+// pixman's: neither goes a row at a time.
+bool GoesInRows(const DrawPlan& plan) {
+  return !plan.scaled && !plan.unpremultiply && (!plan.blendAlpha || BlendOverIsFast());
+}
+
+}  // namespace
+
+bool Renderer::DrawsInRows(const Surface& target, std::span<const PlacedDraw> draws, const DrawState& state) {
+  if (state.blendMode != 0 || !IsFullBrightness(state)) return false;
+  for (const PlacedDraw& draw : draws) {
+    std::optional<DrawPlan> plan = PlanDraw(target, draw.source, draw.call, state);
+    if (plan && !GoesInRows(*plan)) return false;
+  }
+  return true;
+}
+
 bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, const DrawState& state) {
   if (state.blendMode != 0 || !IsFullBrightness(state)) return false;
   std::vector<DrawPlan> plans;
@@ -329,9 +348,7 @@ bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, co
   for (const PlacedDraw& draw : draws) {
     std::optional<DrawPlan> plan = PlanDraw(target, draw.source, draw.call, state);
     if (!plan) continue;
-    // A scaled or unpremultiplied draw reads a staged copy, and a blend without the fast loop is
-    // pixman's: neither goes a row at a time.
-    if (plan->scaled || plan->unpremultiply || (plan->blendAlpha && !BlendOverIsFast())) return false;
+    if (!GoesInRows(*plan)) return false;
     plans.push_back(*plan);
   }
   // Down the rows: `active` holds the draws that cover the current row, in their own order (their

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -330,6 +331,201 @@ TEST_F(KitGridTest, AGridLeavesOutTheTargetItselfAndRefusesNoColumns) {
   EXPECT_EQ(kit->PixelAt(image, 0, 0), 0xFF000000u | Colour(1, 0, 0));
   EXPECT_EQ(kit->PixelAt(image, kCellWidth, 0), 0xFF000000u);
   EXPECT_EQ(kit->DrawImageGrid(0, 0, kCellWidth, kCellHeight, 0, grid, 0), -1);
+}
+
+// A grid whose pictures each fit their cell is painted into an off-screen image a cell at a time,
+// when the cell is read, before the image is drawn over, or at the presents after the frame that
+// drew it: the image always shows what the draws one by one would have made of it.
+class KitCellGridTest : public KitGridTest {
+ protected:
+  // The pictures of Grid() but the large one, which reaches beyond its cell.
+  std::vector<int> CellGrid() const {
+    std::vector<int> grid = Grid();
+    for (int& handle : grid)
+      if (handle == handles[3]) handle = handles[4];
+    return grid;
+  }
+
+  // A new image of the target's size with the ground, and the grid drawn over it (as one call or
+  // cell by cell).
+  int Painted(bool asGrid, const std::vector<int>& grid, int alpha = 0) {
+    int image = kit->CreateOffscreenImage(kTargetWidth, kTargetHeight, alpha);
+    EXPECT_GT(image, 0);
+    Ground(image);
+    if (asGrid) {
+      EXPECT_EQ(kit->DrawImageGrid(kGridX, kGridY, kCellWidth, kCellHeight, kColumns, grid, 1), 0);
+    } else {
+      for (std::size_t i = 0; i < grid.size(); ++i)
+        kit->DrawImage(kGridX + static_cast<int>(i % kColumns) * kCellWidth,
+                       kGridY + static_cast<int>(i / kColumns) * kCellHeight, grid[i], 1);
+    }
+    return image;
+  }
+
+  // The image drawn onto the back buffer at (0, 0) and presented; what the screen shows of it.
+  std::vector<std::uint32_t> Shown(int image) {
+    kit->SetDrawTarget(kBackBuffer);
+    kit->ClearDrawTarget();
+    kit->DrawImage(0, 0, image, 0);
+    kit->PresentFrame();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kTargetHeight; ++y)
+      for (int x = 0; x < kTargetWidth; ++x)
+        pixels.push_back(kit->ScreenPixel(x, y));
+    return pixels;
+  }
+
+  // The cells of CellGrid() whose picture reaches into the image.
+  int Cells() const {
+    std::vector<int> grid = CellGrid();
+    int count = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      int width = 0, height = 0;
+      if (std::find(handles.begin(), handles.end(), grid[i]) == handles.end() ||
+          !kit->ImageSize(grid[i], width, height))
+        continue;
+      int x = kGridX + static_cast<int>(i % kColumns) * kCellWidth;
+      int y = kGridY + static_cast<int>(i / kColumns) * kCellHeight;
+      count += x < kTargetWidth && y < kTargetHeight && x + width > 0 && y + height > 0 ? 1 : 0;
+    }
+    return count;
+  }
+};
+
+// Faults caught: a cell painted at another place or not at all when it is read through a part
+// of the image, a cell painted twice over a later read, a count of cells left that does not
+// fall as cells are read.
+TEST_F(KitCellGridTest, EachWayOfReadingTheImageShowsTheCellsDrawnOneByOne) {
+  for (int alpha : {0, 1}) {
+    SCOPED_TRACE(alpha ? "an image with alpha" : "an opaque image");
+    int reference = Painted(false, CellGrid(), alpha);
+    const std::vector<std::uint32_t> want = Pixels(reference);
+    // What the screen shows of the back buffer's top left corner, presented.
+    auto screen = [this] {
+      kit->PresentFrame();
+      std::vector<std::uint32_t> pixels;
+      for (int y = 0; y < kTargetHeight; ++y)
+        for (int x = 0; x < kTargetWidth; ++x)
+          pixels.push_back(kit->ScreenPixel(x, y));
+      return pixels;
+    };
+    struct Way {
+      const char* what;
+      std::function<std::vector<std::uint32_t>(int image)> read;  // what the reading saw
+    } const ways[] = {
+        {"every pixel read back", [](int) { return std::vector<std::uint32_t>{}; }},
+        {"a part drawn onto the screen first, across cells",
+         [&](int image) {
+           kit->SetDrawTarget(kBackBuffer);
+           kit->ClearDrawTarget();
+           kit->DrawImageRegion(0, 0, 7, 6, 9, 5, image, 0, 0);
+           return screen();
+         }},
+        {"a sub-image of it drawn mirrored first",
+         [&](int image) {
+           int part = kit->CreateSubImage(4, 5, 11, 7, image);
+           kit->SetDrawTarget(kBackBuffer);
+           kit->ClearDrawTarget();
+           kit->DrawImageRegion(0, 0, 0, 0, 11, 7, part, 0, 1);
+           kit->ReleaseImage(part, 0);
+           return screen();
+         }},
+        {"one pixel read first",
+         [&](int image) { return std::vector<std::uint32_t>{kit->PixelAt(image, 12, 9)}; }},
+    };
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.what);
+      int image = Painted(true, CellGrid(), alpha);
+      EXPECT_EQ(kit->UnpaintedImageCells(image), Cells());
+      EXPECT_EQ(way.read(image), way.read(reference)) << "what the reading saw";
+      int left = kit->UnpaintedImageCells(image);
+      EXPECT_GT(left, 0) << "the whole grid was painted for a part of it";
+      EXPECT_EQ(Pixels(image), want);
+      EXPECT_EQ(kit->UnpaintedImageCells(image), 0);
+      EXPECT_EQ(Pixels(image), want) << "read a second time";
+      kit->ReleaseImage(image, 0);
+    }
+    int image = Painted(true, CellGrid(), alpha);
+    EXPECT_EQ(Shown(image), Shown(reference)) << "drawn whole onto the screen";
+    kit->ReleaseImage(image, 0);
+    kit->ReleaseImage(reference, 0);
+  }
+}
+
+// Faults caught: a draw, a text line, a second grid or a clear landing under cells painted only
+// afterwards, a grid that shows a picture as it is drawn into after the grid call.
+TEST_F(KitCellGridTest, WhatIsDrawnAfterTheGridLandsOverIt) {
+  std::vector<int> second = CellGrid();
+  for (std::size_t i = 0; i < second.size(); ++i)
+    if (i % 3 != 0) second[i] = 0;
+  std::rotate(second.begin(), second.begin() + 1, second.end());
+  struct After {
+    const char* what;
+    std::function<void(int image)> draw;
+  } const afters[] = {
+      {"a picture over part of it", [&](int) { kit->DrawImage(3, 2, handles[2], 1); }},
+      {"a text line", [&](int) { kit->DrawTextLine(1, 1, "Tsumiki", 0xFFFFFF, 0x000000); }},
+      {"a second grid, most of its cells left as they are",
+       [&](int) { kit->DrawImageGrid(kGridX, kGridY, kCellWidth, kCellHeight, kColumns, second, 1); }},
+      {"a clear", [&](int) { kit->ClearDrawTarget(); }},
+  };
+  for (const After& after : afters) {
+    SCOPED_TRACE(after.what);
+    int reference = Painted(false, CellGrid());
+    after.draw(reference);
+    int image = Painted(true, CellGrid());
+    after.draw(image);
+    EXPECT_EQ(Pixels(image), Pixels(reference));
+    kit->ReleaseImage(image, 0);
+    kit->ReleaseImage(reference, 0);
+  }
+
+  // A cell's picture that is an image drawn into after the grid call.
+  int cell = kit->CreateOffscreenImage(kCellWidth, kCellHeight, 0);
+  kit->SetDrawTarget(cell);
+  kit->DrawImage(0, 0, handles[0], 0);
+  std::vector<int> grid(static_cast<std::size_t>(kColumns * kRows), cell);
+  int reference = Painted(false, grid);
+  int image = Painted(true, grid);
+  kit->SetDrawTarget(cell);
+  kit->ClearDrawTarget();
+  kit->DrawImage(0, 0, handles[1], 0);
+  EXPECT_EQ(Pixels(image), Pixels(reference));
+}
+
+// Faults caught: cells left unpainted for good when nothing reads the image, the frame that drew
+// the grid painting its cells at its own present, a released image's cells painted into the image
+// made next of the same size.
+TEST_F(KitCellGridTest, CellsNotReadArePaintedOverTheNextEightPresents) {
+  int reference = Painted(false, CellGrid());
+  const std::vector<std::uint32_t> want = Pixels(reference);
+  int image = Painted(true, CellGrid());
+  kit->SetDrawTarget(kBackBuffer);
+  kit->PresentFrame();
+  const int cells = Cells();
+  EXPECT_EQ(kit->UnpaintedImageCells(image), cells) << "painted at the present of its own frame";
+  int before = cells;
+  for (int present = 1; present <= 8; ++present) {
+    kit->PresentFrame();
+    int left = kit->UnpaintedImageCells(image);
+    EXPECT_LT(left, before) << "present " << present;
+    EXPECT_GE(left, cells - present * ((cells + 7) / 8)) << "present " << present;
+    before = left;
+  }
+  EXPECT_EQ(kit->UnpaintedImageCells(image), 0);
+  EXPECT_EQ(Pixels(image), want);
+
+  // Released before any cell is painted: the next image of its size starts cleared.
+  int unread = Painted(true, CellGrid());
+  kit->ReleaseImage(unread, 0);
+  int next = kit->CreateOffscreenImage(kTargetWidth, kTargetHeight, 0);
+  EXPECT_EQ(kit->UnpaintedImageCells(next), 0);
+  for (std::uint32_t pixel : Pixels(next))
+    ASSERT_EQ(pixel, 0xFF000000u);
+  kit->PresentFrame();
+  kit->PresentFrame();
+  for (std::uint32_t pixel : Pixels(next))
+    ASSERT_EQ(pixel, 0xFF000000u) << "a released grid painted into the image made after it";
 }
 
 }  // namespace
