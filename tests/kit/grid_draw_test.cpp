@@ -362,17 +362,22 @@ class KitCellGridTest : public KitGridTest {
     return image;
   }
 
-  // The image drawn onto the back buffer at (0, 0) and presented; what the screen shows of it.
-  std::vector<std::uint32_t> Shown(int image) {
-    kit->SetDrawTarget(kBackBuffer);
-    kit->ClearDrawTarget();
-    kit->DrawImage(0, 0, image, 0);
+  // The back buffer presented; what the screen shows of its corner of the image's size.
+  std::vector<std::uint32_t> ScreenCorner() {
     kit->PresentFrame();
     std::vector<std::uint32_t> pixels;
     for (int y = 0; y < kTargetHeight; ++y)
       for (int x = 0; x < kTargetWidth; ++x)
         pixels.push_back(kit->ScreenPixel(x, y));
     return pixels;
+  }
+
+  // The image drawn onto the back buffer at (0, 0); what the screen then shows of it.
+  std::vector<std::uint32_t> Shown(int image) {
+    kit->SetDrawTarget(kBackBuffer);
+    kit->ClearDrawTarget();
+    kit->DrawImage(0, 0, image, 0);
+    return ScreenCorner();
   }
 
   // The cells of CellGrid() whose picture reaches into the image.
@@ -400,15 +405,6 @@ TEST_F(KitCellGridTest, EachWayOfReadingTheImageShowsTheCellsDrawnOneByOne) {
     SCOPED_TRACE(alpha ? "an image with alpha" : "an opaque image");
     int reference = Painted(false, CellGrid(), alpha);
     const std::vector<std::uint32_t> want = Pixels(reference);
-    // What the screen shows of the back buffer's top left corner, presented.
-    auto screen = [this] {
-      kit->PresentFrame();
-      std::vector<std::uint32_t> pixels;
-      for (int y = 0; y < kTargetHeight; ++y)
-        for (int x = 0; x < kTargetWidth; ++x)
-          pixels.push_back(kit->ScreenPixel(x, y));
-      return pixels;
-    };
     struct Way {
       const char* what;
       std::function<std::vector<std::uint32_t>(int image)> read;  // what the reading saw
@@ -419,7 +415,7 @@ TEST_F(KitCellGridTest, EachWayOfReadingTheImageShowsTheCellsDrawnOneByOne) {
            kit->SetDrawTarget(kBackBuffer);
            kit->ClearDrawTarget();
            kit->DrawImageRegion(0, 0, 7, 6, 9, 5, image, 0, 0);
-           return screen();
+           return ScreenCorner();
          }},
         {"a sub-image of it drawn mirrored first",
          [&](int image) {
@@ -428,7 +424,7 @@ TEST_F(KitCellGridTest, EachWayOfReadingTheImageShowsTheCellsDrawnOneByOne) {
            kit->ClearDrawTarget();
            kit->DrawImageRegion(0, 0, 0, 0, 11, 7, part, 0, 1);
            kit->ReleaseImage(part, 0);
-           return screen();
+           return ScreenCorner();
          }},
         {"one pixel read first",
          [&](int image) { return std::vector<std::uint32_t>{kit->PixelAt(image, 12, 9)}; }},
