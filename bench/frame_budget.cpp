@@ -468,21 +468,53 @@ bool Journey(bool window) {
 }
 
 constexpr const char* kJourneyChild = "--journey-child";
+constexpr int kJourneyReportFd = 3;  // where the child writes its peak
 
-// The peak resident memory of a journey in a fresh process of this program, in megabytes (a
-// forked child would count the pages of the benchmarks before it); -1 on failure.
+// The peak resident memory of a journey in a fresh process of this program, in megabytes; -1 on
+// failure. The child reports its own high-water mark (VmHWM), which counts only the program it
+// became: its rusage would count too the pages it shared with this process between fork and exec.
 double ChildPeakMegabytes(bool window) {
+  int report[2];
+  if (::pipe(report) != 0) return -1;
   pid_t child = ::fork();
-  if (child < 0) return -1;
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return -1;
+  }
   if (child == 0) {
+    ::dup2(report[1], kJourneyReportFd);
     ::execl("/proc/self/exe", "bench_frame_budget", kJourneyChild, window ? "window" : "headless", nullptr);
     _exit(127);
   }
+  ::close(report[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(report[0]);
   int status = 0;
-  rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  char* end = nullptr;
+  double kilobytes = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || kilobytes <= 0) return -1;
+  return kilobytes / 1024.0;
+}
+
+// The journey's child: its high-water mark in kilobytes, from /proc/self/status, to the report.
+int JourneyChild(bool window) {
+  if (!Journey(window)) return 1;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) != 0) continue;
+    std::string kilobytes = std::to_string(std::strtoll(line.c_str() + 6, nullptr, 10));
+    return ::write(kJourneyReportFd, kilobytes.data(), kilobytes.size()) ==
+                   static_cast<ssize_t>(kilobytes.size())
+               ? 0
+               : 1;
+  }
+  return 1;
 }
 
 void PeakMemoryHeadlessJourney(benchmark::State& state) {
@@ -743,7 +775,7 @@ BENCHMARK(PeakMemoryWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], tsumiki::kJourneyChild) == 0)
-    return tsumiki::Journey(std::strcmp(argv[2], "window") == 0) ? 0 : 1;
+    return tsumiki::JourneyChild(std::strcmp(argv[2], "window") == 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
