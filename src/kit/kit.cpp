@@ -267,7 +267,9 @@ struct Kit::Impl {
   void Paint(std::unordered_map<Surface*, UnpaintedGrid>::iterator it,
              std::span<const kit::PlacedDraw> draws) {
     UnpaintedGrid& grid = it->second;
-    renderer.DrawInRows(*it->first, draws, grid.state);
+    if (!renderer.DrawInRows(*it->first, draws, grid.state))
+      for (const kit::PlacedDraw& draw : draws)
+        renderer.Draw(*it->first, draw.source, draw.call, grid.state);
     grid.drawsLeft -= draws.size();
     if (grid.drawsLeft == 0) unpainted.erase(it);
   }
@@ -360,42 +362,54 @@ struct Kit::Impl {
     }
     // Each picture asked of the cache once, and held until the grid is drawn. A grid has few
     // pictures, most often the one of the cell before.
-    std::unordered_map<const ImageSlot*, std::shared_ptr<Surface>> held;
-    const ImageSlot* lastSlot = nullptr;
-    Surface* lastSurface = nullptr;
+    struct Held {
+      const ImageSlot* slot = nullptr;
+      std::shared_ptr<Surface> surface;
+    };
+    std::unordered_map<int, Held> held;
+    int lastHandle = 0;
+    const Held* last = nullptr;
     std::vector<kit::PlacedDraw> draws;
     draws.reserve(handles.size());
     std::vector<int> cellOfDraw;
     cellOfDraw.reserve(handles.size());
     for (std::size_t i = 0; i < handles.size(); ++i) {
       // No handle at or below 0 is ever issued: most cells of a repaint are left as they are.
-      const ImageSlot* known = handles[i] > 0 ? Known(handles[i]) : nullptr;
-      if (!known) continue;
-      if (known != lastSlot) {
-        auto [at, added] = held.try_emplace(known);
+      if (handles[i] <= 0) continue;
+      if (!last || handles[i] != lastHandle) {
+        auto [at, added] = held.try_emplace(handles[i]);
         if (added) {
-          ImageSlot* slot = Slot(handles[i], known->height, !transparent);
+          at->second.slot = Known(handles[i]);
+          ImageSlot* slot =
+              at->second.slot ? Slot(handles[i], at->second.slot->height, !transparent) : nullptr;
           if (slot) {
-            at->second = slot->surface;
+            at->second.surface = slot->surface;
             LetGo(*slot);
           }
         }
-        lastSlot = known;
-        lastSurface = at->second.get();
+        lastHandle = handles[i];
+        last = &at->second;
       }
+      const ImageSlot* known = last->slot;
+      Surface* surface = last->surface.get();
       // A picture drawn into itself would read what it is writing.
-      if (!lastSurface || lastSurface == to) continue;
+      if (!known || !surface || surface == to) continue;
       if (std::optional<kit::DrawCall> call = cellCall(i, *known)) {
-        draws.push_back(
-            {kit::SourceRect{lastSurface, known->x, known->y, known->width, known->height}, *call});
+        draws.push_back({kit::SourceRect{surface, known->x, known->y, known->width, known->height}, *call});
         cellOfDraw.push_back(static_cast<int>(i));
       }
     }
     // A picture of another grid still to be painted is painted first: it is read now.
-    for (auto& [slot, surface] : held)
-      if (surface && unpainted.count(surface.get()) != 0)
-        PaintArea(*surface, 0, 0, surface->width, surface->height);
-    if (CellsApart(cellWidth, cellHeight, draws) && kit::Renderer::DrawsInRows(*to, draws, state)) {
+    for (auto& [handle, picture] : held)
+      if (picture.surface && unpainted.count(picture.surface.get()) != 0)
+        PaintArea(*picture.surface, 0, 0, picture.surface->width, picture.surface->height);
+    // Every cell's draw is unscaled, so whether it goes a row at a time is its picture's.
+    bool inRows = state.blendMode == 0 && state.red == 255 && state.green == 255 && state.blue == 255 &&
+                  std::all_of(held.begin(), held.end(), [&](const auto& entry) {
+                    const Surface* surface = entry.second.surface.get();
+                    return !surface || kit::Renderer::GoesInRows(*surface, transparent);
+                  });
+    if (inRows && CellsApart(cellWidth, cellHeight, draws)) {
       UnpaintedGrid grid;
       grid.x = x;
       grid.y = y;
@@ -422,8 +436,8 @@ struct Kit::Impl {
       grid.draws = std::move(draws);
       grid.cellOfDraw = std::move(cellOfDraw);
       grid.drawsLeft = grid.draws.size();
-      for (auto& [known, surface] : held)
-        if (surface) grid.held.push_back(std::move(surface));
+      for (auto& [handle, picture] : held)
+        if (picture.surface) grid.held.push_back(std::move(picture.surface));
       grid.state = state;
       if (grid.drawsLeft > 0) unpainted[to] = std::move(grid);
       return 0;

@@ -326,19 +326,17 @@ namespace {
 
 // A scaled or unpremultiplied draw reads a staged copy, and a blend without the fast loop is
 // pixman's: neither goes a row at a time.
-bool GoesInRows(const DrawPlan& plan) {
+bool PlanGoesInRows(const DrawPlan& plan) {
   return !plan.scaled && !plan.unpremultiply && (!plan.blendAlpha || BlendOverIsFast());
 }
 
 }  // namespace
 
-bool Renderer::DrawsInRows(const Surface& target, std::span<const PlacedDraw> draws, const DrawState& state) {
-  if (state.blendMode != 0 || !IsFullBrightness(state)) return false;
-  for (const PlacedDraw& draw : draws) {
-    std::optional<DrawPlan> plan = PlanDraw(target, draw.source, draw.call, state);
-    if (plan && !GoesInRows(*plan)) return false;
-  }
-  return true;
+bool Renderer::GoesInRows(const Surface& from, bool transparent) {
+  // As PlanDraw sets the two for any draw of the picture.
+  bool blendAlpha = transparent && from.alpha;
+  bool unpremultiply = !blendAlpha && from.alpha && from.drawTarget;
+  return !unpremultiply && (!blendAlpha || BlendOverIsFast());
 }
 
 bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, const DrawState& state) {
@@ -348,7 +346,7 @@ bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, co
   for (const PlacedDraw& draw : draws) {
     std::optional<DrawPlan> plan = PlanDraw(target, draw.source, draw.call, state);
     if (!plan) continue;
-    if (!GoesInRows(*plan)) return false;
+    if (!PlanGoesInRows(*plan)) return false;
     plans.push_back(*plan);
   }
   // Down the rows: `active` holds the draws that cover the current row, in their own order (their
