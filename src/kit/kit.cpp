@@ -574,6 +574,7 @@ int Kit::PresentFrame() {
   // This frame's share of the decodes spread over frames, within the frame it is part of.
   d.pictures->DecodeDue();
   d.PaintDue();
+  d.pictures->WakeWorkers();
   if (d.window) {
     // Tab as the keyboard holds it, in a replay too: a viewer may hurry a replay along.
     if (d.fastForward.Shows(d.window->IsKeyDown(kit::kFastForwardKey))) {

@@ -592,6 +592,7 @@ PictureCache::PictureCache(const GameRoot& root, bool decodeAhead, std::size_t b
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
 #endif
   unsigned count = std::clamp(cores / 2, 1u, 4u);
+  shareCore_ = cores <= 1;
 #ifdef __EMSCRIPTEN__
   // The web build has no threads: every picture is decoded on the game thread when first drawn.
   count = 0;
@@ -622,7 +623,21 @@ bool PictureCache::Enqueue(std::shared_ptr<Picture> picture, bool first) {
     queue_.push_front(std::move(picture));
   else
     queue_.push_back(std::move(picture));
+  // On the game thread's only core a worker woken now would only take the core from the frame.
+  if (wasEmpty && shareCore_) {
+    wakeDue_ = true;
+    return false;
+  }
   return wasEmpty;
+}
+
+void PictureCache::WakeWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!wakeDue_) return;
+    wakeDue_ = false;
+  }
+  wake_.notify_one();
 }
 
 std::shared_ptr<Picture> PictureCache::Entry(const std::string& relative) {

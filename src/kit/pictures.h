@@ -74,6 +74,9 @@ class PictureCache {
   void DecodeWithin(Picture& picture, int rows, bool opaque, int frames);
   // One frame of the plans of DecodeWithin.
   void DecodeDue();
+  // The frame's work is done: where the workers share the game thread's only core, they are woken
+  // here for what was queued during the frame, and not at once.
+  void WakeWorkers();
   // Lets go of the pixels of a picture loaded by this name, and of its decode under way, until it
   // is next drawn; false when the name was never loaded or did not load.
   bool Forget(std::string_view gameName);
@@ -123,6 +126,8 @@ class PictureCache {
   std::deque<std::shared_ptr<Picture>> queue_;
   std::size_t heldBytes_ = 0;  // decoded pictures held, and what the decodes under way will hold
   bool stopping_ = false;
+  bool shareCore_ = false;  // one core for the process: workers are woken at the frame's end
+  bool wakeDue_ = false;
   std::vector<std::thread> workers_;
 };
 

@@ -459,9 +459,12 @@ TEST_F(SheetDecodeTest, EveryPictureFoundIsDecodedAheadWithoutADraw) {
     burst.push_back(cache.Find("pict\\tile" + std::to_string(i) + ".png"));
     ASSERT_TRUE(burst.back());
   }
+  // The frame's end, where a process of one core wakes its workers.
+  cache.WakeWorkers();
   EXPECT_TRUE(allDecoded(burst)) << "the burst";
   burst.push_back(cache.Find("pict\\tile" + std::to_string(kBurst) + ".png"));
   ASSERT_TRUE(burst.back());
+  cache.WakeWorkers();
   EXPECT_TRUE(allDecoded(burst)) << "the picture found after the burst";
 }
 
