@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -223,10 +224,25 @@ JpegRead ReadColourJpeg(std::string_view bytes, Surface& surface, std::vector<un
     error = "cannot be decoded: its size is not the one its header gives";
     return JpegRead::Failed;
   }
-  info.out_color_space = JCS_RGB;
   info.quantize_colors = FALSE;
-  jpeg_start_decompress(&info);
   auto width = static_cast<std::size_t>(surface.width);
+#ifdef JCS_ALPHA_EXTENSIONS
+  // The surface's own 0xAARRGGBB words, alpha 0xFF, straight from the colour conversion (which is
+  // the RGB one, only laid out otherwise): no row to convert after it.
+  info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+  (void)row;
+  jpeg_start_decompress(&info);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[16];
+    JDIMENSION count = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
+    for (JDIMENSION i = 0; i < count; ++i)
+      rows[i] = reinterpret_cast<JSAMPROW>(surface.pixels.data() +
+                                           static_cast<std::size_t>(info.output_scanline + i) * width);
+    jpeg_read_scanlines(&info, rows, count);
+  }
+#else
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
   while (info.output_scanline < info.output_height) {
     std::uint32_t* out = surface.pixels.data() + static_cast<std::size_t>(info.output_scanline) * width;
     JSAMPROW rows[1] = {row.data()};
@@ -236,6 +252,7 @@ JpegRead ReadColourJpeg(std::string_view bytes, Surface& surface, std::vector<un
     for (std::size_t x = 0; x < width; ++x, rgb += 3)
       out[x] = 0xFF000000u | (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
   }
+#endif
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return JpegRead::Done;
@@ -246,7 +263,12 @@ std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader&
   // Every row is written by the decode.
   auto surface = std::make_shared<Surface>(static_cast<int>(header.width), static_cast<int>(header.height),
                                            true, Unfilled{});
+  // A row of RGB bytes, where libjpeg cannot write the surface's words itself.
+#ifdef JCS_ALPHA_EXTENSIONS
+  std::vector<unsigned char> row;
+#else
   std::vector<unsigned char> row(static_cast<std::size_t>(header.width) * 3);
+#endif
   switch (ReadColourJpeg(bytes, *surface, row, error)) {
     case JpegRead::Done:
       return surface;
