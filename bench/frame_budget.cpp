@@ -285,6 +285,11 @@ void DialogueFrame(benchmark::State& state) {
 }
 BENCHMARK(DialogueFrame)->Unit(benchmark::kMicrosecond);
 
+// The three ways the battle rows run: headless as it is, and decoding ahead on one and on two cores.
+void HeadlessAndDecodingAhead(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"decodeAhead", "cores"})->Args({0, 0})->Args({1, 1})->Args({1, 2});
+}
+
 // Every frame of battle 9 as the screenshot of its win plays it, on a fresh game each time, its
 // frames run one after the other (no wait for 60 Hz: decoding workers get no idle time of the game
 // thread). With decodeAhead 1 the kit decodes ahead as the game's window does; cores 1 or 2: the
@@ -321,13 +326,7 @@ void BattleFrames(benchmark::State& state) {
   state.counters["worst_us"] = Percentile(times, 1.0);
   state.counters["worst_%"] = 100.0 * Percentile(times, 1.0) / kFrameMicroseconds;
 }
-BENCHMARK(BattleFrames)
-    ->ArgNames({"decodeAhead", "cores"})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BattleFrames)->Apply(HeadlessAndDecodingAhead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every frame of each of the eighteen battles as the tests' battle policy wins it at its fastest,
 // each from start-up on a fresh game (as tsumiki-run --battle plays it), but the battle's first
@@ -378,13 +377,7 @@ void AllBattlesFrames(benchmark::State& state) {
   state.counters["over_budget"] = static_cast<double>(
       std::count_if(times.begin(), times.end(), [](double t) { return t > kFrameMicroseconds; }));
 }
-BENCHMARK(AllBattlesFrames)
-    ->ArgNames({"decodeAhead", "cores"})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(AllBattlesFrames)->Apply(HeadlessAndDecodingAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Start-up, then battle 1's first frame (the versus screen) at once. With the argument 1 the
 // kit decodes ahead as the game's window does; with 0, as a headless run does.

@@ -35,9 +35,9 @@ set(CP932_GENERATOR ${CMAKE_BINARY_DIR}/host/make_cp932_table)
 set(CP932_TABLE ${CMAKE_BINARY_DIR}/generated/cp932_table.h)
 add_custom_command(OUTPUT ${CP932_GENERATOR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-  COMMAND ${TSUMIKI_HOST_CXX} -std=c++20 -O2 -o ${CP932_GENERATOR}
+  COMMAND ${TSUMIKI_HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR}/src -o ${CP932_GENERATOR}
           ${CMAKE_SOURCE_DIR}/tools/cp932_table/make_cp932_table.cpp
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/cp932_table/make_cp932_table.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/cp932_table/make_cp932_table.cpp ${CMAKE_SOURCE_DIR}/src/kit/utf8.h
   COMMENT "Building the CP932 table generator for the build machine"
   VERBATIM)
 add_custom_command(OUTPUT ${CP932_TABLE}

@@ -338,6 +338,17 @@ int OpenAsWritten(const GameRoot& root, std::string_view name, int flags, std::s
   return fd;
 }
 
+int OpenGameName(const GameRoot& root, std::string_view name, int flags, ResolvedName& resolved) {
+  resolved = ResolvedName{};
+  int fd = OpenAsWritten(root, name, flags, resolved.relative);
+  if (fd >= 0) {
+    resolved.status = FileStatus::Ok;
+    return fd;
+  }
+  resolved = ResolveGameName(root, name);
+  return resolved.status == FileStatus::Ok ? OpenBeneath(root, resolved.relative, flags) : -ENOENT;
+}
+
 ResolvedName ResolveGameName(const GameRoot& root, std::string_view name) {
   std::optional<std::vector<std::string>> parts = SplitName(name);
   if (!parts) {
@@ -361,17 +372,12 @@ std::optional<fs::path> ResolveGamePath(const fs::path& root, std::string_view n
 FileRead ReadGameFile(const GameRoot& root, std::string_view name, std::size_t maxBytes) {
   FileRead result;
   // O_NONBLOCK: opening a named pipe would otherwise wait for a writer that never comes.
-  std::string asWritten;
-  Descriptor file(OpenAsWritten(root, name, O_RDONLY | O_NONBLOCK, asWritten));
   ResolvedName resolved;
-  if (file.Get() < 0) {
-    resolved = ResolveGameName(root, name);
-    if (resolved.status != FileStatus::Ok) {
-      result.status = resolved.status;
-      result.link = resolved.link;
-      return result;
-    }
-    file = Descriptor(OpenBeneath(root, resolved.relative, O_RDONLY | O_NONBLOCK));
+  Descriptor file(OpenGameName(root, name, O_RDONLY | O_NONBLOCK, resolved));
+  if (resolved.status != FileStatus::Ok) {
+    result.status = resolved.status;
+    result.link = resolved.link;
+    return result;
   }
   if (file.Get() < 0) {
     result.status = StatusOfError(-file.Get());

@@ -56,6 +56,12 @@ ResolvedName ResolveGameName(const GameRoot& root, std::string_view name);
 // ResolveGameName gives for the name; or a negative number, and the caller resolves the name.
 int OpenAsWritten(const GameRoot& root, std::string_view name, int flags, std::string& relative);
 
+// Opens a game name beneath the root: as written first, else as ResolveGameName resolves it. A
+// descriptor, `resolved` Ok with its relative path; or a negative number: `resolved` says why when
+// the name does not resolve, else it is Ok and the number is -errno of the open (EXDEV for a link
+// that leads outside the folder).
+int OpenGameName(const GameRoot& root, std::string_view name, int flags, ResolvedName& resolved);
+
 // Opens a path relative to the root (as ResolveGameName gives it) beneath the root: a file
 // descriptor, or -errno; EXDEV when a link on the way leads outside the folder.
 int OpenBeneath(const GameRoot& root, const std::string& relative, int flags);

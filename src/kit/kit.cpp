@@ -244,8 +244,8 @@ struct Kit::Impl {
     if (it == unpainted.end()) return;
     UnpaintedGrid& grid = it->second;
     auto cells = [](long long from, long long to, int origin, int size, int count) {
+      // Division rounds toward zero: a start left of or above the grid comes out at cell 0 or less.
       long long first = (from - origin) / size, last = (to - 1 - origin) / size;
-      if (from - origin < 0) first = 0;
       return std::pair<long long, long long>{std::max(first, 0LL), std::min(last, count - 1LL)};
     };
     if (left >= right || top >= bottom || right <= grid.x || bottom <= grid.y) return;
@@ -394,21 +394,23 @@ struct Kit::Impl {
       Surface* surface = last->surface.get();
       // A picture drawn into itself would read what it is writing.
       if (!known || !surface || surface == to) continue;
-      if (std::optional<kit::DrawCall> call = cellCall(i, *known)) {
-        draws.push_back({kit::SourceRect{surface, known->x, known->y, known->width, known->height}, *call});
-        cellOfDraw.push_back(static_cast<int>(i));
-      }
+      std::optional<kit::DrawCall> call = cellCall(i, *known);
+      // A cell beyond the target's edges draws nothing, and left out it never keeps a grid waiting.
+      if (!call || call->destX >= to->width || call->destY >= to->height ||
+          call->destX + call->destWidth <= 0 || call->destY + call->destHeight <= 0)
+        continue;
+      draws.push_back({kit::SourceRect{surface, known->x, known->y, known->width, known->height}, *call});
+      cellOfDraw.push_back(static_cast<int>(i));
     }
     // A picture of another grid still to be painted is painted first: it is read now.
     for (auto& [handle, picture] : held)
       if (picture.surface && unpainted.count(picture.surface.get()) != 0)
         PaintArea(*picture.surface, 0, 0, picture.surface->width, picture.surface->height);
     // Every cell's draw is unscaled, so whether it goes a row at a time is its picture's.
-    bool inRows = state.blendMode == 0 && state.red == 255 && state.green == 255 && state.blue == 255 &&
-                  std::all_of(held.begin(), held.end(), [&](const auto& entry) {
-                    const Surface* surface = entry.second.surface.get();
-                    return !surface || kit::Renderer::GoesInRows(*surface, transparent);
-                  });
+    bool inRows = std::all_of(held.begin(), held.end(), [&](const auto& entry) {
+      const Surface* surface = entry.second.surface.get();
+      return !surface || kit::Renderer::GoesInRows(*surface, transparent, state);
+    });
     if (inRows && CellsApart(cellWidth, cellHeight, draws)) {
       UnpaintedGrid grid;
       grid.x = x;
@@ -419,20 +421,8 @@ struct Kit::Impl {
       grid.rows = static_cast<int>((handles.size() + static_cast<std::size_t>(columns) - 1) /
                                    static_cast<std::size_t>(columns));
       grid.drawOfCell.assign(handles.size(), -1);
-      // A cell beyond the image's edges is never read and would only keep the grid waiting.
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < draws.size(); ++i) {
-        const kit::DrawCall& call = draws[i].call;
-        if (call.destX >= to->width || call.destY >= to->height || call.destX + call.destWidth <= 0 ||
-            call.destY + call.destHeight <= 0)
-          continue;
-        grid.drawOfCell[static_cast<std::size_t>(cellOfDraw[i])] = static_cast<int>(kept);
-        draws[kept] = draws[i];
-        cellOfDraw[kept] = cellOfDraw[i];
-        ++kept;
-      }
-      draws.resize(kept);
-      cellOfDraw.resize(kept);
+      for (std::size_t i = 0; i < cellOfDraw.size(); ++i)
+        grid.drawOfCell[static_cast<std::size_t>(cellOfDraw[i])] = static_cast<int>(i);
       grid.draws = std::move(draws);
       grid.cellOfDraw = std::move(cellOfDraw);
       grid.drawsLeft = grid.draws.size();

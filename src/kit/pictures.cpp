@@ -193,11 +193,11 @@ void OnJpegOutput(j_common_ptr) {}
 enum class JpegRead { Done, Failed, NotColour };
 
 // Decodes a three-component JPEG (YCbCr or RGB) into `surface`, made beforehand at the header's
-// size, with libjpeg asked for RGB rows as SDL_image asks it: the same pixels, without SDL's
-// surface and conversion around each small tile. Nothing with a destructor lives between the
-// setjmp and a long jump back to it.
-JpegRead ReadColourJpeg(std::string_view bytes, Surface& surface, std::vector<unsigned char>& row,
-                        std::string& error) {
+// size: libjpeg-turbo writes the surface's own 0xAARRGGBB words, alpha 0xFF, through the same
+// colour conversion as the RGB rows SDL_image asks for, only laid out otherwise: the same pixels,
+// without SDL's surface and conversion around each small tile. Nothing with a destructor lives
+// between the setjmp and a long jump back to it.
+JpegRead ReadColourJpeg(std::string_view bytes, Surface& surface, std::string& error) {
   jpeg_decompress_struct info{};
   JpegFailure failure{};
   info.err = jpeg_std_error(&failure.manager);
@@ -225,13 +225,9 @@ JpegRead ReadColourJpeg(std::string_view bytes, Surface& surface, std::vector<un
     return JpegRead::Failed;
   }
   info.quantize_colors = FALSE;
-  auto width = static_cast<std::size_t>(surface.width);
-#ifdef JCS_ALPHA_EXTENSIONS
-  // The surface's own 0xAARRGGBB words, alpha 0xFF, straight from the colour conversion (which is
-  // the RGB one, only laid out otherwise): no row to convert after it.
   info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-  (void)row;
   jpeg_start_decompress(&info);
+  auto width = static_cast<std::size_t>(surface.width);
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[16];
     JDIMENSION count = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
@@ -240,19 +236,6 @@ JpegRead ReadColourJpeg(std::string_view bytes, Surface& surface, std::vector<un
                                            static_cast<std::size_t>(info.output_scanline + i) * width);
     jpeg_read_scanlines(&info, rows, count);
   }
-#else
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  while (info.output_scanline < info.output_height) {
-    std::uint32_t* out = surface.pixels.data() + static_cast<std::size_t>(info.output_scanline) * width;
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_read_scanlines(&info, rows, 1);
-    // Opaque: a JPEG has no alpha.
-    const unsigned char* rgb = row.data();
-    for (std::size_t x = 0; x < width; ++x, rgb += 3)
-      out[x] = 0xFF000000u | (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
-  }
-#endif
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return JpegRead::Done;
@@ -263,13 +246,7 @@ std::shared_ptr<Surface> DecodeJpeg(std::string_view bytes, const PictureHeader&
   // Every row is written by the decode.
   auto surface = std::make_shared<Surface>(static_cast<int>(header.width), static_cast<int>(header.height),
                                            true, Unfilled{});
-  // A row of RGB bytes, where libjpeg cannot write the surface's words itself.
-#ifdef JCS_ALPHA_EXTENSIONS
-  std::vector<unsigned char> row;
-#else
-  std::vector<unsigned char> row(static_cast<std::size_t>(header.width) * 3);
-#endif
-  switch (ReadColourJpeg(bytes, *surface, row, error)) {
+  switch (ReadColourJpeg(bytes, *surface, error)) {
     case JpegRead::Done:
       return surface;
     case JpegRead::Failed:
@@ -639,12 +616,9 @@ void PictureCache::Stop() {
   workers_.clear();
 }
 
-bool PictureCache::Enqueue(std::shared_ptr<Picture> picture, bool first) {
+bool PictureCache::Enqueue(std::shared_ptr<Picture> picture) {
   bool wasEmpty = queue_.empty();
-  if (first)
-    queue_.push_front(std::move(picture));
-  else
-    queue_.push_back(std::move(picture));
+  queue_.push_front(std::move(picture));
   // On the game thread's only core a worker woken now would only take the core from the frame.
   if (wasEmpty && shareCore_) {
     wakeDue_ = true;
@@ -776,14 +750,7 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
   std::string error;
   bool wake = false;
   ResolvedName resolved;
-  int opened = OpenAsWritten(root_, gameName, O_RDONLY | O_NONBLOCK, resolved.relative);
-  if (opened >= 0) {
-    resolved.status = FileStatus::Ok;
-  } else {
-    resolved = ResolveGameName(root_, gameName);
-    if (resolved.status == FileStatus::Ok)
-      opened = OpenBeneath(root_, resolved.relative, O_RDONLY | O_NONBLOCK);
-  }
+  int opened = OpenGameName(root_, gameName, O_RDONLY | O_NONBLOCK, resolved);
   if (resolved.status == FileStatus::OutsideFolder) {
     error = resolved.link + " is a link that leads outside the game folder; taken as missing";
   } else if (resolved.status != FileStatus::Ok) {
@@ -834,7 +801,7 @@ std::shared_ptr<Picture> PictureCache::Find(std::string_view gameName) {
         if (undecoded && bytes.size() == size && size <= kKeptFileBytes) found->fileBytes = std::move(bytes);
         // Without decoding ahead a picture is decoded when first drawn, so that one loaded and
         // never shown (a rain sheet on a dry journey) never takes memory.
-        if (decodeAhead_ && found->state == DecodeState::Queued) wake = Enqueue(found, true);
+        if (decodeAhead_ && found->state == DecodeState::Queued) wake = Enqueue(found);
       }
     }
   }
@@ -905,7 +872,7 @@ std::shared_ptr<Surface> PictureCache::DecodeRows(Picture& picture, int rows, bo
   // what is queued: the sheet's next frames are the next draws. Else the draws that read further
   // rows decode them.
   if (decodeAhead_ && picture.state == DecodeState::Queued && picture.decoder && !workers_.empty() &&
-      Enqueue(byFile_.at(picture.relative), true))
+      Enqueue(byFile_.at(picture.relative)))
     wake_.notify_one();
   std::shared_ptr<Surface> surface = picture.rowsDone >= rows ? picture.surface : nullptr;
   Trim(picture, 0);
@@ -927,7 +894,7 @@ void PictureCache::DecodeWithin(Picture& picture, int rows, bool opaque, int fra
   if (decodeAhead_ && !workers_.empty() && picture.state == DecodeState::Queued) {
     std::erase_if(queue_,
                   [&picture](const std::shared_ptr<Picture>& queued) { return queued.get() == &picture; });
-    bool wake = Enqueue(std::move(shared), true);
+    bool wake = Enqueue(std::move(shared));
     lock.unlock();
     if (wake) wake_.notify_one();
   }

@@ -93,9 +93,9 @@ class PictureCache {
  private:
   void Work();
   std::shared_ptr<Picture> Entry(const std::string& relative);
-  // Queues a picture at the front or the back, under the lock; true when the queue was empty, and
-  // a worker is then to be woken.
-  bool Enqueue(std::shared_ptr<Picture> picture, bool first);
+  // Queues a picture first, under the lock: it is to be drawn before what was queued earlier.
+  // True when a worker is to be woken for it now.
+  bool Enqueue(std::shared_ptr<Picture> picture);
   std::shared_ptr<Surface> DecodeRows(Picture& picture, int rows, bool opaque,
                                       std::unique_lock<std::mutex>& lock);
   void Decode(Picture& picture, int until, bool worker, std::unique_lock<std::mutex>& lock);

@@ -324,29 +324,33 @@ void Renderer::CopyRows(Surface& target, const DrawPlan& plan) {
 
 namespace {
 
-// A scaled or unpremultiplied draw reads a staged copy, and a blend without the fast loop is
-// pixman's: neither goes a row at a time.
-bool PlanGoesInRows(const DrawPlan& plan) {
-  return !plan.scaled && !plan.unpremultiply && (!plan.blendAlpha || BlendOverIsFast());
+// Only the plain mode at full brightness goes a row at a time.
+bool RowsState(const DrawState& state) {
+  return state.blendMode == 0 && IsFullBrightness(state);
+}
+
+// An unpremultiplied draw reads a staged copy, and a blend without the fast loop is pixman's:
+// neither goes a row at a time (nor does a scaled draw).
+bool RowsDraw(bool blendAlpha, bool unpremultiply) {
+  return !unpremultiply && (!blendAlpha || BlendOverIsFast());
 }
 
 }  // namespace
 
-bool Renderer::GoesInRows(const Surface& from, bool transparent) {
+bool Renderer::GoesInRows(const Surface& from, bool transparent, const DrawState& state) {
   // As PlanDraw sets the two for any draw of the picture.
   bool blendAlpha = transparent && from.alpha;
-  bool unpremultiply = !blendAlpha && from.alpha && from.drawTarget;
-  return !unpremultiply && (!blendAlpha || BlendOverIsFast());
+  return RowsState(state) && RowsDraw(blendAlpha, !blendAlpha && from.alpha && from.drawTarget);
 }
 
 bool Renderer::DrawInRows(Surface& target, std::span<const PlacedDraw> draws, const DrawState& state) {
-  if (state.blendMode != 0 || !IsFullBrightness(state)) return false;
+  if (!RowsState(state)) return false;
   std::vector<DrawPlan> plans;
   plans.reserve(draws.size());
   for (const PlacedDraw& draw : draws) {
     std::optional<DrawPlan> plan = PlanDraw(target, draw.source, draw.call, state);
     if (!plan) continue;
-    if (!PlanGoesInRows(*plan)) return false;
+    if (plan->scaled || !RowsDraw(plan->blendAlpha, plan->unpremultiply)) return false;
     plans.push_back(*plan);
   }
   // Down the rows: `active` holds the draws that cover the current row, in their own order (their

@@ -67,9 +67,8 @@ class Renderer {
   // that counts.) Opaque draws are copied and transparent ones blended. False, with nothing
   // drawn, when one of them needs another way of drawing: the caller draws them one by one.
   bool DrawInRows(Surface& target, std::span<const PlacedDraw> draws, const DrawState& state);
-  // Whether DrawInRows takes every unscaled draw of the picture in the plain mode at full
-  // brightness, wherever it lands.
-  static bool GoesInRows(const Surface& from, bool transparent);
+  // Whether DrawInRows takes every unscaled draw of the picture in that state, wherever it lands.
+  static bool GoesInRows(const Surface& from, bool transparent, const DrawState& state);
   // Paints color (0x00RRGGBB) through an 8-bit coverage mask placed at (x, y).
   void DrawMask(Surface& target, pixman_image_t* mask, int x, int y, int width, int height,
                 std::uint32_t color, const DrawState& state);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/utf8.h"
+
 namespace {
 
 constexpr unsigned kNoCharacter = 0xFFFE;  // a byte (or pair) that decodes to nothing
@@ -42,26 +44,6 @@ unsigned OneCodePoint(const std::string& utf32) {
   for (int i = 3; i >= 0; --i)
     cp = (cp << 8) | static_cast<unsigned char>(utf32[static_cast<std::size_t>(i)]);
   return cp;
-}
-
-std::string Utf8(unsigned cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
 }
 
 bool Fail(const char* why) {
@@ -140,7 +122,9 @@ bool Write(std::FILE* out) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     std::string result;
     int error = 0;
-    if (!encode.Convert(Utf8(cp), result, error)) continue;
+    std::string utf8;
+    tsumiki::AppendUtf8(utf8, static_cast<char32_t>(cp));
+    if (!encode.Convert(utf8, result, error)) continue;
     unsigned bytes = 0;
     if (result.empty())
       bytes = 0;
